@@ -1,0 +1,34 @@
+#pragma once
+// Decodes a page call (method name + JSON argument array), runs it on the App and turns
+// the result into an answer. Portable: no GTK, no WebKit.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/app.hpp"
+
+namespace quillion::bridge {
+
+struct Answer {
+    bool ok = true;
+    nlohmann::ordered_json value;  // a record, or null
+    std::string error;             // the rejection text when !ok
+};
+
+// Names of the bound methods of window.bridge.app.App, in a fixed order.
+const std::vector<std::string>& boundMethodNames();
+
+class Dispatcher {
+public:
+    explicit Dispatcher(App& app);
+    // Blocking; run it on a thread of its own. Unknown methods and bad arguments give a
+    // rejection ("error parsing arguments: ..."), never a missing answer.
+    Answer call(std::string_view method, const nlohmann::json& args) const;
+
+private:
+    App& app_;
+};
+
+}  // namespace quillion::bridge

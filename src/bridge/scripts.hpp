@@ -1,0 +1,24 @@
+#pragma once
+// The JavaScript the shell installs before the page's own script (window.bridge,
+// window.bridgeEvents) and the snippet that delivers one back-end event.
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "bridge/dispatcher.hpp"
+
+namespace quillion::bridge {
+
+// postExpression: a JS expression of a function (text) -> Promise<text of an answer>,
+// e.g. "(m) => window.webkit.messageHandlers.quillion.postMessage(m)".
+std::string bridgeScript(std::string_view secret, std::string_view postExpression);
+
+// The JSON text the post function's promise resolves with, which the bridge script turns
+// into a resolved value or a plain-string rejection.
+std::string encodeAnswer(const Answer& answer);
+
+// Calls the page's subscribers of name with payload.
+std::string eventScript(std::string_view name, const nlohmann::ordered_json& payload);
+
+}  // namespace quillion::bridge

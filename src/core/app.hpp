@@ -1,0 +1,54 @@
+#pragma once
+// The back end's one service: reads, writes and chooses Markdown files. It keeps no
+// documents; the page holds the editing state. Every public method is thread-safe.
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <shared_mutex>
+#include <string>
+#include <vector>
+
+#include "core/document.hpp"
+#include "core/embedded_tree.hpp"
+#include "core/error.hpp"
+#include "core/shell.hpp"
+
+namespace quillion {
+
+class App {
+public:
+    // args: the command line after the program's own name.
+    static Result<std::unique_ptr<App>> New(const EmbeddedTree& embedded,
+                                            const std::vector<std::string>& args);
+
+    const EmbeddedTree& Assets() const;
+
+    void Startup(Shell* ctx);
+    void Shutdown(Shell* ctx);
+
+    void ShowWindow();
+    // A second launch's arguments; a relative path among them is resolved against
+    // workingDirectory when one is given, else against this process's.
+    void OpenFromArgs(const std::vector<std::string>& args, const std::string& workingDirectory = {});
+    Result<std::optional<Document>> GetStartupDocument();
+    Document NewDocument() const;
+    Result<std::optional<Document>> OpenMarkdownDialog();
+    Result<Document> OpenMarkdownPath(const std::string& path);
+    Result<Document> SaveMarkdown(const std::string& path, const std::string& content);
+    Result<std::optional<Document>> SaveMarkdownAs(const std::string& suggestedPath,
+                                                   const std::string& content);
+    void Quit();
+
+private:
+    explicit App(EmbeddedTree assets, std::string startupFile);
+    Result<Document> openNormalised(const std::string& normalisedPath);
+    void emit(std::string_view name, const nlohmann::ordered_json& payload);
+
+    std::atomic<Shell*> ctx_{nullptr};
+    EmbeddedTree assets_;
+    std::shared_mutex mu_;
+    std::string startupFile_;  // guarded by mu_
+};
+
+}  // namespace quillion

@@ -1,0 +1,45 @@
+#pragma once
+// Lexical path rules. Two flavours: Windows (drive letters, UNC, "\") and POSIX ("/");
+// nativePathFlavour is the one the running build uses.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/error.hpp"
+
+namespace quillion {
+
+enum class PathFlavour { posix, windows };
+
+#ifdef _WIN32
+inline constexpr PathFlavour nativePathFlavour = PathFlavour::windows;
+#else
+inline constexpr PathFlavour nativePathFlavour = PathFlavour::posix;
+#endif
+
+struct FileFilter {
+    std::string displayText;
+    std::string pattern;  // wildcard names separated by ";"
+};
+
+bool isMarkdownPath(std::string_view path);
+
+// Pure: trims, strips double quotes, makes absolute against workingDirectory, cleans.
+Result<std::string> normalizePath(std::string_view path, PathFlavour flavour,
+                                  std::string_view workingDirectory);
+
+// The native flavour against the process's current working directory.
+Result<std::string> normalizePath(std::string_view path);
+
+// First argument that, trimmed of white space and quotes, names a Markdown file; trimmed
+// but not normalised. POSIX passes over arguments that begin with "-" only.
+std::string firstMarkdownArg(const std::vector<std::string>& args,
+                             PathFlavour flavour = nativePathFlavour);
+
+std::vector<FileFilter> markdownFilters();
+
+// Last element and parent folder of a normalised path of the given flavour.
+std::string lastPathElement(std::string_view normalisedPath, PathFlavour flavour = nativePathFlavour);
+std::string parentFolder(std::string_view normalisedPath, PathFlavour flavour = nativePathFlavour);
+
+}  // namespace quillion

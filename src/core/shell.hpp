@@ -1,0 +1,42 @@
+#pragma once
+// The shell context: what the App asks of the desktop shell. Every member may be called
+// from any thread; an implementation hops to its UI thread itself and, for the dialogs,
+// blocks the caller until the user closes the dialog.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/error.hpp"
+#include "core/paths.hpp"
+
+namespace quillion {
+
+class Shell {
+public:
+    virtual ~Shell() = default;
+
+    // Shown, restored if minimised, raised and focused.
+    virtual void showWindow() = 0;
+    // Back to normal size and position unless full screen.
+    virtual void restoreWindow() = 0;
+    // Calls the page's subscribers to name with payload, later, on the page's thread.
+    virtual void emit(std::string_view name, const nlohmann::ordered_json& payload) = 0;
+    // The chosen absolute path, "" when cancelled, or an error.
+    virtual Result<std::string> openFileDialog(const std::string& title,
+                                               const std::vector<FileFilter>& filters) = 0;
+    // startFolder "" means none; a startFolder that is not an existing folder fails with
+    // defaultDirectoryError (see checkDefaultDirectory) and shows no dialog.
+    virtual Result<std::string> saveFileDialog(const std::string& startFolder,
+                                               const std::string& fileName,
+                                               const std::string& title,
+                                               const std::vector<FileFilter>& filters) = 0;
+    virtual void quit() = 0;
+};
+
+// Shared by every shell: "" or an existing folder passes; anything else fails with
+// "default directory '<folder>' does not exist".
+Result<void> checkDefaultDirectory(const std::string& startFolder);
+
+}  // namespace quillion

@@ -1,0 +1,23 @@
+import { defineConfig } from "vitest/config";
+
+// The page is served from the root of its own scheme, so assets are referenced as
+// /assets/... and /brand/...; one script and one style sheet, no code splitting.
+export default defineConfig({
+  base: "/",
+  build: {
+    outDir: "dist",
+    emptyOutDir: true,
+    cssCodeSplit: false,
+    modulePreload: false,
+    rollupOptions: {
+      output: {
+        entryFileNames: "assets/[name]-[hash].js",
+        assetFileNames: "assets/[name]-[hash][extname]",
+      },
+    },
+  },
+  test: {
+    environment: "jsdom",
+    include: ["src/**/*.test.{ts,tsx}"],
+  },
+});
