@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Runs every test against an existing build (scripts/setup.sh makes one). Each suite runs
+# even when an earlier one failed; the exit status is non-zero when any failed.
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+say() { printf '\033[1m==> %s\033[0m\n' "$*"; }
+failed=()
+
+say "Native tests (core, bridge, real window under Xvfb)"
+(cd "$root/build" && ctest --output-on-failure --timeout 300) || failed+=(native)
+
+say "Page unit and component tests"
+(cd "$root/ui" && npm test --silent) || failed+=(page)
+
+say "Page in a real browser"
+(cd "$root/ui" && npm run --silent test:browser) || failed+=(browser)
+
+if ((${#failed[@]})); then
+  say "FAILED: ${failed[*]}"
+  exit 1
+fi
+say "All test suites passed"
