@@ -1,3 +1,5 @@
 import { createRoot } from "react-dom/client";
+import { EditorApp } from "./EditorApp";
+import "./styles/app.css";
 
-createRoot(document.getElementById("root")!).render(<p>Quillion</p>);
+createRoot(document.getElementById("root")!).render(<EditorApp />);

@@ -1,0 +1,96 @@
+import { useMemo, useReducer, useRef, useState } from "react";
+import { useAutosave } from "./autosave/useAutosave";
+import { useStartup } from "./autosave/useStartup";
+import type { StartupState } from "./autosave/startupState";
+import * as snippets from "./commands/snippets";
+import { useEditingCommands } from "./commands/useEditingCommands";
+import { useShortcuts } from "./commands/useShortcuts";
+import { Panes } from "./components/Panes";
+import { Rail } from "./components/Rail";
+import { StatusBar } from "./components/StatusBar";
+import { Toolbar } from "./components/Toolbar";
+import { TopBar } from "./components/TopBar";
+import type { ViewMode } from "./components/ViewModeSwitch";
+import { useFileCommands } from "./files/useFileCommands";
+import { createWriteQueue } from "./files/writeQueue";
+import { usePreviewHtml } from "./preview/usePreviewHtml";
+import { readRecentFiles } from "./session/recentFiles";
+import { initialSession, isDirty, sessionReducer, shownName } from "./session/sessionReducer";
+import { useRecentStorage } from "./session/useRecentStorage";
+import { useTheme } from "./theme/useTheme";
+
+export function EditorApp() {
+  const [session, dispatch] = useReducer(sessionReducer, undefined, () => initialSession(readRecentFiles()));
+  // Commands read the session through this, so that one started from an old render, a
+  // timer or a back-end answer still acts on the current document.
+  const sessionRef = useRef(session);
+  sessionRef.current = session;
+  const editorRef = useRef<HTMLTextAreaElement>(null);
+  const [writes] = useState(createWriteQueue);
+  const [startup, setStartup] = useState<StartupState>({ phase: "pending" });
+  const [viewMode, setViewMode] = useState<ViewMode>("split");
+  const [recentFilter, setRecentFilter] = useState("");
+  const [theme, toggleTheme] = useTheme();
+
+  const { document } = session;
+  const dirty = isDirty(session);
+  const previewHtml = usePreviewHtml(document.content);
+  const editing = useEditingCommands(editorRef, sessionRef, dispatch);
+  const files = useFileCommands(sessionRef, dispatch, writes);
+  const shortcuts = useMemo(
+    () => ({
+      save: files.save,
+      undo: editing.undo,
+      redo: editing.redo,
+      open: files.openWithDialog,
+      new: files.newDocument,
+      bold: () => editing.wrap(...snippets.bold),
+      italic: () => editing.wrap(...snippets.italic),
+    }),
+    [files, editing],
+  );
+
+  useStartup(dispatch, sessionRef, setStartup);
+  useAutosave(document, dirty, startup, dispatch, writes);
+  useShortcuts(shortcuts);
+  useRecentStorage(session.recentFiles);
+
+  const name = shownName(document);
+  return (
+    <main className="app">
+      <Rail
+        shownName={name}
+        dirty={dirty}
+        recentFiles={session.recentFiles}
+        recentFilter={recentFilter}
+        onRecentFilterChange={setRecentFilter}
+        files={files}
+      />
+      <section className="workspace">
+        <TopBar
+          shownName={name}
+          path={document.path}
+          isRenaming={session.isRenaming}
+          renameText={session.renameText}
+          onStartRename={() => dispatch({ type: "startRename" })}
+          onRenameTextChange={(text) => dispatch({ type: "renameText", text })}
+          onCommitRename={() => dispatch({ type: "commitRename" })}
+          onCancelRename={() => dispatch({ type: "cancelRename" })}
+          viewMode={viewMode}
+          onViewModeChange={setViewMode}
+          theme={theme}
+          onToggleTheme={toggleTheme}
+        />
+        <Toolbar commands={editing} canUndo={session.undoStack.length > 0} canRedo={session.redoStack.length > 0} />
+        <Panes
+          viewMode={viewMode}
+          content={document.content}
+          previewHtml={previewHtml}
+          editorRef={editorRef}
+          onContentChange={(content) => dispatch({ type: "update", content })}
+        />
+        <StatusBar dirty={dirty} content={document.content} notice={session.notice} />
+      </section>
+    </main>
+  );
+}

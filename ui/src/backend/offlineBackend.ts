@@ -1,0 +1,18 @@
+import type { Backend, DocumentRecord } from "./documentRecord";
+import { lastPathSegment } from "./pathSegments";
+import { welcomeMarkdown } from "./welcomeMarkdown";
+
+function record(name: string, path: string, content: string): Promise<DocumentRecord> {
+  return Promise.resolve({ name, path, content });
+}
+
+// Stands in for the desktop back end when the page runs in a plain browser: it never
+// touches a file, never fails and keeps no state.
+export const offlineBackend: Backend = {
+  NewDocument: () => record("Untitled.md", "", welcomeMarkdown),
+  GetStartupDocument: () => Promise.resolve(null),
+  OpenMarkdownDialog: () => record("Example.md", "", welcomeMarkdown),
+  OpenMarkdownPath: (path) => record(lastPathSegment(path), path, welcomeMarkdown),
+  SaveMarkdown: (path, content) => record(lastPathSegment(path), path, content),
+  SaveMarkdownAs: (_suggestedPath, content) => record("Untitled.md", "", content),
+};

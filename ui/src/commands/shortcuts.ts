@@ -1,0 +1,22 @@
+export type ShortcutCommand = "save" | "undo" | "redo" | "open" | "new" | "bold" | "italic";
+
+interface KeyPress {
+  key?: string;
+  ctrlKey: boolean;
+  metaKey: boolean;
+  shiftKey: boolean;
+}
+
+// The key value rather than the physical key, so the letters follow the user's layout.
+export function shortcutFor(event: KeyPress): ShortcutCommand | undefined {
+  if (!event.ctrlKey && !event.metaKey) return undefined;
+  const key = (event.key ?? "").toLowerCase();
+  if (key === "s") return "save";
+  if (key === "z" && !event.shiftKey) return "undo";
+  if (key === "y" || key === "z") return "redo";
+  if (key === "o") return "open";
+  if (key === "n") return "new";
+  if (key === "b") return "bold";
+  if (key === "i") return "italic";
+  return undefined;
+}

@@ -1,0 +1,33 @@
+import type { RefObject } from "react";
+import type { ViewMode } from "./ViewModeSwitch";
+
+interface Props {
+  viewMode: ViewMode;
+  content: string;
+  previewHtml: string;
+  editorRef: RefObject<HTMLTextAreaElement | null>;
+  onContentChange(content: string): void;
+}
+
+export function Panes({ viewMode, content, previewHtml, editorRef, onContentChange }: Props) {
+  return (
+    <div className={`panes ${viewMode}`}>
+      {viewMode !== "preview" && (
+        <section className="editorPane" aria-label="Markdown editor">
+          <textarea
+            ref={editorRef}
+            spellCheck={true}
+            value={content}
+            onChange={(event) => onContentChange(event.target.value)}
+          />
+        </section>
+      )}
+      {viewMode !== "edit" && (
+        <section className="previewPane" aria-label="Markdown preview">
+          {/* markdown-it runs with raw HTML off, so this markup holds only what it wrote. */}
+          <article className="markdown" dangerouslySetInnerHTML={{ __html: previewHtml }} />
+        </section>
+      )}
+    </div>
+  );
+}

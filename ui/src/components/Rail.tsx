@@ -1,0 +1,54 @@
+import { Download, FilePlusCorner, FolderOpen, Save, type LucideIcon } from "lucide-react";
+import type { FileCommands } from "../files/useFileCommands";
+import { RecentSection } from "./RecentSection";
+
+interface Props {
+  shownName: string;
+  dirty: boolean;
+  recentFiles: readonly string[];
+  recentFilter: string;
+  onRecentFilterChange(filter: string): void;
+  files: FileCommands;
+}
+
+export function Rail({ shownName, dirty, recentFiles, recentFilter, onRecentFilterChange, files }: Props) {
+  const fileButtons: { title: string; label: string; Icon: LucideIcon; run(): void }[] = [
+    { title: "New", label: "New file", Icon: FilePlusCorner, run: files.newDocument },
+    { title: "Open", label: "Open file", Icon: FolderOpen, run: files.openWithDialog },
+    { title: "Save", label: "Save", Icon: Save, run: files.save },
+    { title: "Save as", label: "Save as", Icon: Download, run: files.saveAs },
+  ];
+  return (
+    <aside className="rail">
+      <div className="brand">
+        <img src="/brand/orvale-logo.svg" alt="" />
+        <div>
+          <h1>Quillion</h1>
+          <span>Editor + preview</span>
+        </div>
+      </div>
+      <div className="sideSection">
+        <div className="sectionLabel">File</div>
+        <div className="fileActions">
+          {fileButtons.map(({ title, label, Icon, run }) => (
+            <button key={title} type="button" title={title} onClick={() => run()}>
+              <Icon size={17} aria-hidden="true" />
+              <span>{label}</span>
+            </button>
+          ))}
+        </div>
+      </div>
+      <div className="sideSection documentCard">
+        <div className="sectionLabel">Document</div>
+        <strong>{shownName}</strong>
+        <span>{dirty ? "Unsaved changes" : "Saved"}</span>
+      </div>
+      <RecentSection
+        recentFiles={recentFiles}
+        filter={recentFilter}
+        onFilterChange={onRecentFilterChange}
+        onOpen={files.openRecent}
+      />
+    </aside>
+  );
+}

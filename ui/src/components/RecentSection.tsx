@@ -1,0 +1,41 @@
+import { FileText, Search } from "lucide-react";
+import { filterRecent } from "../files/recentFilter";
+import { fileNameFromPath } from "../session/fileNameFromPath";
+
+interface Props {
+  recentFiles: readonly string[];
+  filter: string;
+  onFilterChange(filter: string): void;
+  onOpen(path: string): void;
+}
+
+export function RecentSection({ recentFiles, filter, onFilterChange, onOpen }: Props) {
+  const shown = filterRecent(recentFiles, filter);
+  return (
+    <div className="sideSection recentSection">
+      <div className="recentHead">
+        <span>Recent</span>
+        <Search size={15} aria-hidden="true" />
+      </div>
+      <input
+        type="text"
+        className="search"
+        placeholder="Filter files"
+        value={filter}
+        onChange={(event) => onFilterChange(event.target.value)}
+      />
+      <div className="recentList">
+        {shown.length === 0 ? (
+          <p>No recent Markdown files yet.</p>
+        ) : (
+          shown.map((path) => (
+            <button key={path} type="button" title={path} onClick={() => onOpen(path)}>
+              <FileText size={16} aria-hidden="true" />
+              <span>{fileNameFromPath(path)}</span>
+            </button>
+          ))
+        )}
+      </div>
+    </div>
+  );
+}

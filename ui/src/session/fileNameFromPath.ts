@@ -1,0 +1,5 @@
+import { lastPathSegment } from "../backend/pathSegments";
+
+export function fileNameFromPath(path: string): string {
+  return (path && lastPathSegment(path)) || "Untitled.md";
+}
