@@ -1,0 +1,139 @@
+import assert from "node:assert/strict";
+import { after, afterEach, before, beforeEach, describe, it } from "node:test";
+import { startSession } from "./support/browser.mjs";
+import { closeWithoutProblems, setEditorText, toolbarButton, waitForSelection } from "./support/editor.mjs";
+
+const tableSnippet = "\n| Column | Column | Column |\n| --- | --- | --- |\n| Value | Value | Value |\n";
+
+describe("editing in the browser", () => {
+  let session;
+  let opened;
+  before(async () => {
+    session = await startSession();
+  });
+  after(() => session?.close());
+  beforeEach(async () => {
+    opened = await session.openEditor();
+  });
+  afterEach(() => closeWithoutProblems(opened));
+
+  it("starts with the clean welcome document", async () => {
+    const { page, preview } = opened;
+    await preview.locator("h1", { hasText: "Welcome to Quillion" }).waitFor();
+    assert.equal(await preview.locator("ul > li").count(), 3);
+    assert.equal(await page.locator(".statusbar > span").first().textContent(), "Saved");
+    assert.equal(await page.locator(".documentCard strong").textContent(), "Untitled.md");
+    assert.equal(await page.locator(".docTitle > span").textContent(), "Not saved yet");
+  });
+
+  it("shows typed Markdown in the preview and counts it", async () => {
+    const { page, editor, preview } = opened;
+    await editor.fill("");
+    await editor.pressSequentially("# Hello\n\nSome *soft* text");
+    assert.equal(await editor.inputValue(), "# Hello\n\nSome *soft* text");
+    await preview.locator("h1", { hasText: "Hello" }).waitFor();
+    await preview.locator("p em", { hasText: "soft" }).waitFor();
+    const status = page.locator(".statusbar > span");
+    assert.equal(await status.nth(0).textContent(), "Unsaved changes");
+    assert.equal(await status.nth(1).textContent(), "5 words / 3 lines");
+    assert.equal(await page.locator(".documentCard > span").textContent(), "Unsaved changes");
+  });
+
+  const commands = [
+    {
+      name: "Bold wraps the selected word and keeps it selected",
+      text: "a word here",
+      selection: [2, 6],
+      control: "Bold",
+      result: "a **word** here",
+      selected: "word",
+      rendered: ["p strong", 1],
+    },
+    {
+      name: "Bullet list prefixes every selected line",
+      text: "one\ntwo",
+      selection: [0, 7],
+      control: "Bullet list",
+      result: "- one\n- two",
+      rendered: ["ul > li", 2],
+    },
+    {
+      name: "Heading 1 removes its own prefix again",
+      text: "# Title",
+      selection: [3, 3],
+      control: "Heading 1",
+      result: "Title",
+      rendered: ["p", 1],
+      gone: "h1",
+    },
+    {
+      name: "Table inserts the table and selects its first column name",
+      text: "",
+      selection: [0, 0],
+      control: "Table",
+      result: tableSnippet,
+      selected: "Column",
+      rendered: ["table th", 3],
+    },
+    {
+      name: "the heading selector applies a level and shows Text again",
+      text: "Title",
+      selection: [2, 2],
+      heading: "5",
+      result: "##### Title",
+      rendered: ["h5", 1],
+    },
+  ];
+
+  for (const command of commands) {
+    it(command.name, async () => {
+      const { page, editor, preview } = opened;
+      await setEditorText(editor, command.text, ...command.selection);
+      if (command.heading) {
+        await page.selectOption("select.headingSelect", command.heading);
+        assert.equal(await page.inputValue("select.headingSelect"), "");
+      } else {
+        await toolbarButton(page, command.control).click();
+      }
+      if (command.selected) await waitForSelection(page, command.selected);
+      assert.equal(await editor.inputValue(), command.result);
+      const [selector, count] = command.rendered;
+      await page.waitForFunction(
+        ([within, want]) => document.querySelectorAll(`.previewPane article.markdown ${within}`).length === want,
+        [selector, count],
+      );
+      if (command.gone) assert.equal(await preview.locator(command.gone).count(), 0);
+    });
+  }
+
+  it("enables Undo and Redo exactly while there is something to undo or redo", async () => {
+    const { page, editor } = opened;
+    const undo = toolbarButton(page, "Undo");
+    const redo = toolbarButton(page, "Redo");
+    const welcome = await editor.inputValue();
+    assert.ok(await undo.isDisabled());
+    assert.ok(await redo.isDisabled());
+
+    await editor.fill("");
+    await editor.pressSequentially("ab");
+    assert.ok(await undo.isEnabled());
+    assert.ok(await redo.isDisabled());
+
+    await undo.click();
+    assert.equal(await editor.inputValue(), "a");
+    assert.ok(await redo.isEnabled());
+    await redo.click();
+    assert.equal(await editor.inputValue(), "ab");
+    assert.ok(await redo.isDisabled());
+
+    await undo.click();
+    await editor.pressSequentially("c");
+    assert.equal(await editor.inputValue(), "ac");
+    assert.ok(await redo.isDisabled(), "a new change after Undo leaves nothing to redo");
+
+    for (let step = 0; step < 3; step += 1) await undo.click();
+    assert.equal(await editor.inputValue(), welcome);
+    assert.ok(await undo.isDisabled());
+    assert.equal(await page.locator(".statusbar > span").first().textContent(), "Saved");
+  });
+});

@@ -1,0 +1,73 @@
+import assert from "node:assert/strict";
+import { after, afterEach, before, beforeEach, describe, it } from "node:test";
+import { startSession } from "./support/browser.mjs";
+import { closeWithoutProblems } from "./support/editor.mjs";
+
+describe("the page document", () => {
+  let session;
+  let opened;
+  before(async () => {
+    session = await startSession();
+  });
+  after(() => session?.close());
+  beforeEach(async () => {
+    opened = await session.openEditor();
+  });
+  afterEach(() => closeWithoutProblems(opened));
+
+  it("names itself and links its icons from /brand/", async () => {
+    const { page } = opened;
+    assert.equal(await page.title(), "Quillion");
+    assert.equal(await page.getAttribute("html", "lang"), "en");
+    const links = await page.$$eval("head link", (found) =>
+      found.map((link) => [link.rel, link.getAttribute("href"), link.getAttribute("type")]),
+    );
+    assert.deepEqual(links.filter(([rel]) => rel !== "stylesheet"), [
+      ["icon", "/brand/favicon.ico", "image/x-icon"],
+      ["icon", "/brand/orvale-logo.svg", "image/svg+xml"],
+      ["apple-touch-icon", "/brand/orvale-logo.svg", null],
+    ]);
+  });
+
+  it("loads exactly one script and one style sheet from /assets/", async () => {
+    const { page } = opened;
+    const assets = await page.evaluate(() =>
+      performance.getEntriesByType("resource").map((entry) => new URL(entry.name).pathname).filter((path) => path.startsWith("/assets/")),
+    );
+    assert.equal(assets.filter((path) => path.endsWith(".js")).length, 1, assets.join(", "));
+    assert.equal(assets.filter((path) => path.endsWith(".css")).length, 1, assets.join(", "));
+  });
+
+  it("serves every brand image it refers to", async () => {
+    const { page } = opened;
+    const logo = page.locator(".brand img");
+    assert.equal(await logo.getAttribute("src"), "/brand/orvale-logo.svg");
+    assert.equal(await logo.getAttribute("alt"), "");
+    assert.ok(await logo.evaluate((image) => image.complete && image.naturalWidth > 0), "the rail logo did not load");
+    for (const path of ["/brand/favicon.ico", "/brand/vandry-logo-16.png", "/brand/vandry-logo-512.png"]) {
+      const response = await page.request.get(new URL(path, session.url).href);
+      assert.equal(response.status(), 200, path);
+    }
+  });
+
+  it("styles its own elements only through the style sheet", async () => {
+    const { page } = opened;
+    const inlineStyled = await page.$$eval("[style]", (found) =>
+      found.filter((element) => !element.closest("article.markdown")).map((element) => element.outerHTML.slice(0, 80)),
+    );
+    assert.deepEqual(inlineStyled, []);
+  });
+
+  it("reports what the security policy blocks, so the other tests would see it", async () => {
+    const { page, problems } = opened;
+    await page.evaluate(() => {
+      const script = document.createElement("script");
+      script.textContent = "window.inlineRan = true";
+      document.body.append(script);
+    });
+    await page.waitForTimeout(100);
+    assert.equal(await page.evaluate(() => window.inlineRan), undefined);
+    assert.match(problems.join("\n"), /Content Security Policy/);
+    problems.length = 0;
+  });
+});
