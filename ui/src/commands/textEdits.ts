@@ -23,7 +23,8 @@ export function wrapSelection(
 }
 
 export function toggleLinePrefix(text: string, start: number, end: number, prefix: string): TextEdit {
-  const lineStart = text.lastIndexOf("\n", start - 1) + 1;
+  // lastIndexOf reads a negative position as 0, which would find a line feed at 0.
+  const lineStart = start === 0 ? 0 : text.lastIndexOf("\n", start - 1) + 1;
   const lines = text
     .slice(lineStart, end)
     .split("\n")

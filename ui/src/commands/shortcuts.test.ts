@@ -1,0 +1,27 @@
+// @vitest-environment node
+import { describe, expect, it } from "vitest";
+import { shortcutFor } from "./shortcuts";
+
+const press = (key: string, mods: Partial<{ ctrlKey: boolean; metaKey: boolean; shiftKey: boolean; altKey: boolean }> = {}) =>
+  shortcutFor({ key, ctrlKey: false, metaKey: false, shiftKey: false, ...mods });
+
+describe("shortcutFor", () => {
+  it.each([
+    ["s", { ctrlKey: true }, "save"],
+    ["S", { ctrlKey: true, shiftKey: true }, "save"],
+    ["z", { ctrlKey: true }, "undo"],
+    ["Z", { ctrlKey: true, shiftKey: true }, "redo"],
+    ["y", { metaKey: true }, "redo"],
+    ["o", { ctrlKey: true }, "open"],
+    ["n", { ctrlKey: true }, "new"],
+    ["B", { ctrlKey: true, shiftKey: true }, "bold"],
+    ["i", { ctrlKey: true, altKey: true }, "italic"],
+    ["s", {}, undefined],
+    ["b", { shiftKey: true }, undefined],
+    ["c", { ctrlKey: true }, undefined],
+    ["a", { ctrlKey: true }, undefined],
+    ["Control", { ctrlKey: true }, undefined],
+  ])("%j with %o runs %s", (key, mods, command) => {
+    expect(press(key, mods)).toBe(command);
+  });
+});

@@ -1,0 +1,80 @@
+// @vitest-environment node
+import { describe, expect, it } from "vitest";
+import { renderPreview } from "./renderPreview";
+
+const figure = (src: string, caption: string) =>
+  `<figure class="videoEmbed"><video controls preload="metadata" src="${src}"></video><figcaption>${caption}</figcaption></figure>`;
+
+describe("renderPreview: video directive", () => {
+  it.each([
+    ["between blank lines, before a paragraph", "Intro\n\n::video[Demo](demo.mp4)\n\nAfter",
+      `<p>Intro</p>\n${figure("demo.mp4", "Demo")}\n<p>After</p>\n`],
+    ["with an empty title and address", "::video[]()", `${figure("", "Video")}\n`],
+    ["as the last line with a final line break", "::video[T](a.mp4)\n", `${figure("a.mp4", "T")}\n`],
+    ["with trailing spaces and tabs", "::video[T](a.mp4)  \t", `${figure("a.mp4", "T")}\n`],
+    ["with CR LF line breaks", "A\r\n\r\n::video[T](a.mp4)\r\n\r\nB", `<p>A</p>\n${figure("a.mp4", "T")}\n<p>B</p>\n`],
+    ["with markup characters in title and address", '::video[Q&A <live>](a"b\'$&.mp4)',
+      `${figure("a&quot;b'$&amp;.mp4", "Q&amp;A &lt;live&gt;")}\n`],
+    ["with the address running to the last parenthesis", "::video[T](a) and (b)", `${figure("a) and (b", "T")}\n`],
+    ["twice, in document order", "::video[One](1.mp4)\n\n::video[Two](2.mp4)",
+      `${figure("1.mp4", "One")}\n${figure("2.mp4", "Two")}\n`],
+  ])("renders a figure for a directive %s", (_case, markdown, html) => {
+    expect(renderPreview(markdown)).toBe(html);
+  });
+
+  it.each([
+    ["directly after a line of text", "Text\n::video[T](a.mp4)", "<p>Text\n@@QUILLION_VIDEO_0@@</p>\n"],
+    ["directly before a line of text", "::video[T](a.mp4)\nText", "<p>@@QUILLION_VIDEO_0@@\nText</p>\n"],
+    ["inside a fenced code block", "```\n::video[T](a.mp4)\n```", "<pre><code>@@QUILLION_VIDEO_0@@\n</code></pre>\n"],
+  ])("leaves the placeholder as text for a directive %s", (_case, markdown, html) => {
+    expect(renderPreview(markdown)).toBe(html);
+  });
+
+  it.each([
+    ["indented by a space", " ::video[T](a.mp4)"],
+    ["after a quote marker", "> ::video[T](a.mp4)"],
+    ["after a list marker", "- ::video[T](a.mp4)"],
+    ["not ending in a parenthesis", "::video[T](a.mp4) x"],
+  ])("treats a directive %s as ordinary Markdown", (_case, markdown) => {
+    const html = renderPreview(markdown);
+    expect(html).not.toContain("<figure");
+    expect(html).not.toContain("@@QUILLION_VIDEO_");
+  });
+
+  it("gives a typed placeholder paragraph that comes first the directive's figure", () => {
+    const html = renderPreview("@@QUILLION_VIDEO_0@@\n\n::video[T](a.mp4)");
+    expect(html).toBe(`${figure("a.mp4", "T")}\n<p>@@QUILLION_VIDEO_0@@</p>\n`);
+  });
+
+  it("numbers directives from 0 in every render", () => {
+    expect(renderPreview("x\n::video[A](a)")).toContain("@@QUILLION_VIDEO_0@@");
+    expect(renderPreview("x\n::video[B](b)")).toContain("@@QUILLION_VIDEO_0@@");
+  });
+});
+
+describe("renderPreview: Markdown", () => {
+  it.each([
+    ["empty text", "", ""],
+    ["no text at all", undefined, ""],
+    ["raw HTML, shown as typed", "<b>bold</b>", "<p>&lt;b&gt;bold&lt;/b&gt;</p>\n"],
+    ["a soft break", "a\nb", "<p>a\nb</p>\n"],
+    ["a hard break", "a  \nb", "<p>a<br>\nb</p>\n"],
+    ["a thematic break", "---", "<hr>\n"],
+    ["strikethrough", "~~x~~", "<p><s>x</s></p>\n"],
+    ["a task item as plain text", "- [ ] do", "<ul>\n<li>[ ] do</li>\n</ul>\n"],
+    ["a fence's language", "```js\nx\n```", '<pre><code class="language-js">x\n</code></pre>\n'],
+    ["typographic replacements", '(c) "quote" it\'s a -- b...', "<p>© “quote” it’s a – b…</p>\n"],
+    ["a domain in running text", "see example.com now", '<p>see <a href="http://example.com">example.com</a> now</p>\n'],
+    ["a bare IP address", "at 192.168.0.1 now", "<p>at 192.168.0.1 now</p>\n"],
+    ["a script link", "[x](javascript:alert(1))", "<p>[x](javascript:alert(1))</p>\n"],
+    ["a file link", "[x](file:///etc/passwd)", "<p>[x](file:///etc/passwd)</p>\n"],
+    ["a table", "|a|\n|-|\n|b|", "<table>\n<thead>\n<tr>\n<th>a</th>\n</tr>\n</thead>\n<tbody>\n<tr>\n<td>b</td>\n</tr>\n</tbody>\n</table>\n"],
+  ])("renders %s", (_case, markdown, html) => {
+    expect(renderPreview(markdown)).toBe(html);
+  });
+
+  it("keeps link reference definitions to one render", () => {
+    expect(renderPreview("[a]: https://example.com\n\n[a]")).toContain('href="https://example.com"');
+    expect(renderPreview("[a]")).toBe("<p>[a]</p>\n");
+  });
+});

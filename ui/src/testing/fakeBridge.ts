@@ -1,0 +1,95 @@
+import { vi } from "vitest";
+import type { Backend, DocumentRecord } from "../backend/documentRecord";
+import "../backend/bridgeGlobals";
+
+type Method = keyof Backend;
+
+export interface FakeCall {
+  method: Method;
+  args: unknown[];
+  resolve(value: DocumentRecord | null): void;
+  reject(reason: unknown): void;
+  settled: boolean;
+}
+
+// A desktop back end whose every call waits until the test answers it.
+export interface FakeBridge {
+  calls: FakeCall[];
+  // The oldest unanswered call of method; fails the test when there is none.
+  next(method: Method): FakeCall;
+  pending(method: Method): FakeCall[];
+  emit(event: string, payload: unknown): void;
+  listenerCount(event: string): number;
+}
+
+const methods: Method[] = [
+  "GetStartupDocument",
+  "NewDocument",
+  "OpenMarkdownDialog",
+  "OpenMarkdownPath",
+  "SaveMarkdown",
+  "SaveMarkdownAs",
+];
+
+export function installFakeBridge(): FakeBridge {
+  const calls: FakeCall[] = [];
+  const listeners = new Map<string, Set<(payload: unknown) => void>>();
+  const app = Object.fromEntries(
+    methods.map((method) => [
+      method,
+      vi.fn(
+        (...args: unknown[]) =>
+          new Promise((resolve, reject) => {
+            const call: FakeCall = {
+              method,
+              args,
+              settled: false,
+              resolve: (value) => {
+                call.settled = true;
+                resolve(value);
+              },
+              reject: (reason) => {
+                call.settled = true;
+                reject(reason);
+              },
+            };
+            calls.push(call);
+          }),
+      ),
+    ]),
+  ) as unknown as Backend;
+  window.bridge = { app: { App: app } };
+  window.bridgeEvents = {
+    subscribe(name, handler) {
+      const set = listeners.get(name) ?? new Set();
+      listeners.set(name, set);
+      const listener = (payload: unknown) => handler(payload);
+      set.add(listener);
+      return () => set.delete(listener);
+    },
+  };
+  const pending = (method: Method) => calls.filter((call) => call.method === method && !call.settled);
+  return {
+    calls,
+    pending,
+    next(method) {
+      const [call] = pending(method);
+      if (!call) throw new Error(`no pending ${method} call`);
+      return call;
+    },
+    emit(event, payload) {
+      for (const listener of listeners.get(event) ?? []) listener(payload);
+    },
+    listenerCount: (event) => listeners.get(event)?.size ?? 0,
+  };
+}
+
+export function removeFakeBridge(): void {
+  delete window.bridge;
+  delete window.bridgeEvents;
+}
+
+export function fileRecord(path: string, content: string): DocumentRecord {
+  const name = path.split(/[\\/]/).pop() ?? "";
+  return { path, name, content, modifiedAt: "2026-12-15T10:00:00Z", size: content.length };
+}
