@@ -11,14 +11,21 @@
 namespace quillion::bridge {
 
 // postExpression: a JS expression of a function (text) -> Promise<text of an answer>,
-// e.g. "(m) => window.webkit.messageHandlers.quillion.postMessage(m)".
+// e.g. "(m) => window.webkit.messageHandlers.quillion.postMessage(m)"; evaluated once,
+// when the script runs. Every call posts {"secret", "method", "args"} as JSON text.
 std::string bridgeScript(std::string_view secret, std::string_view postExpression);
 
 // The JSON text the post function's promise resolves with, which the bridge script turns
 // into a resolved value or a plain-string rejection.
 std::string encodeAnswer(const Answer& answer);
 
-// Calls the page's subscribers of name with payload.
+// Calls the page's subscribers of name with payload, through the delivery function that the
+// bridge script of this launch's secret keeps out of the page's reach.
+std::string eventScript(std::string_view secret, std::string_view name,
+                        const nlohmann::ordered_json& payload);
+
+// The same for a shell that does not keep the secret: finds the delivery function by its
+// name's prefix.
 std::string eventScript(std::string_view name, const nlohmann::ordered_json& payload);
 
 }  // namespace quillion::bridge

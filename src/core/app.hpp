@@ -2,6 +2,7 @@
 // The back end's one service: reads, writes and chooses Markdown files. It keeps no
 // documents; the page holds the editing state. Every public method is thread-safe.
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -15,6 +16,10 @@
 #include "core/shell.hpp"
 
 namespace quillion {
+
+// Larger files are refused before they are read, and larger documents are not saved: the
+// page must still be able to edit what it is given.
+inline constexpr std::int64_t maxDocumentBytes = std::int64_t{64} << 20;
 
 class App {
 public:

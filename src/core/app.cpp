@@ -1,0 +1,167 @@
+#include "core/app.hpp"
+
+#include "core/file_store.hpp"
+#include "core/paths.hpp"
+#include "core/save_queue.hpp"
+
+namespace quillion {
+namespace {
+
+constexpr std::string_view whiteSpace = " \t\n\v\f\r";
+
+bool isBlank(std::string_view text) {
+    return text.find_first_not_of(whiteSpace) == std::string_view::npos;
+}
+
+const std::string tooLargeToOpen =
+    "this file is too large to open (Quillion opens files up to 64 MB)";
+const std::string tooLargeToSave =
+    "this document is too large to save (Quillion saves files up to 64 MB)";
+
+// One queue for the whole process: two saves of a path must take turns whichever App
+// received them.
+SaveQueue& saveQueue() {
+    static SaveQueue queue;
+    return queue;
+}
+
+}  // namespace
+
+App::App(EmbeddedTree assets, std::string startupFile)
+    : assets_(std::move(assets)), startupFile_(std::move(startupFile)) {}
+
+Result<std::unique_ptr<App>> App::New(const EmbeddedTree& embedded,
+                                      const std::vector<std::string>& args) {
+    auto assets = resolveAssets(embedded);
+    if (!assets) return tl::unexpected(assets.error());
+    return std::unique_ptr<App>(new App(std::move(*assets), firstMarkdownArg(args)));
+}
+
+const EmbeddedTree& App::Assets() const { return assets_; }
+
+void App::Startup(Shell* ctx) { ctx_.store(ctx); }
+
+void App::Shutdown(Shell*) {}
+
+void App::emit(std::string_view name, const nlohmann::ordered_json& payload) {
+    if (Shell* shell = ctx_.load()) shell->emit(name, payload);
+}
+
+void App::ShowWindow() {
+    Shell* shell = ctx_.load();
+    if (shell == nullptr) return;
+    shell->showWindow();
+    shell->restoreWindow();
+}
+
+void App::OpenFromArgs(const std::vector<std::string>& args, const std::string& workingDirectory) {
+    const std::string chosen = firstMarkdownArg(args);
+    if (!chosen.empty()) {
+        const auto normalised = workingDirectory.empty()
+                                    ? normalizePath(chosen)
+                                    : normalizePath(chosen, nativePathFlavour, workingDirectory);
+        const auto opened = normalised ? openNormalised(*normalised)
+                                       : Result<Document>(tl::unexpected(normalised.error()));
+        if (opened) {
+            emit("document:opened", toJson(*opened));
+        } else {
+            emit("document:error", opened.error().message);
+        }
+    }
+    ShowWindow();
+}
+
+Result<std::optional<Document>> App::GetStartupDocument() {
+    std::string path;
+    {
+        std::unique_lock lock(mu_);
+        path.swap(startupFile_);
+    }
+    if (path.empty()) return std::nullopt;
+    auto opened = OpenMarkdownPath(path);
+    if (!opened) return tl::unexpected(opened.error());
+    return std::move(*opened);
+}
+
+Document App::NewDocument() const {
+    return Document{"", "Untitled.md", "# Untitled\n\nStart writing Markdown here.\n", "", 0};
+}
+
+Result<std::optional<Document>> App::OpenMarkdownDialog() {
+    Shell* shell = ctx_.load();
+    if (shell == nullptr) return fail("application is not ready");
+    const auto chosen = shell->openFileDialog("Open Markdown File", markdownFilters());
+    if (!chosen) return tl::unexpected(chosen.error());
+    if (isBlank(*chosen)) return std::nullopt;
+    auto opened = OpenMarkdownPath(*chosen);
+    if (!opened) return tl::unexpected(opened.error());
+    return std::move(*opened);
+}
+
+Result<Document> App::OpenMarkdownPath(const std::string& path) {
+    const auto normalised = normalizePath(path);
+    if (!normalised) return tl::unexpected(normalised.error());
+    return openNormalised(*normalised);
+}
+
+Result<Document> App::openNormalised(const std::string& normalisedPath) {
+    if (!isMarkdownPath(normalisedPath)) {
+        return fail("please choose a Markdown file (.md, .markdown, .mdown, .mkd)");
+    }
+    const auto facts = examinePath(normalisedPath);
+    if (!facts) return tl::unexpected(facts.error());
+    if (facts->isFolder) return fail("folders cannot be opened as Markdown documents");
+    if (facts->size > maxDocumentBytes) return fail(tooLargeToOpen);
+    auto content = readWholeFile(normalisedPath, maxDocumentBytes, tooLargeToOpen);
+    if (!content) return tl::unexpected(content.error());
+    return Document{normalisedPath, lastPathElement(normalisedPath), std::move(*content),
+                    formatModifiedAt(facts->modifiedAt), facts->size};
+}
+
+Result<Document> App::SaveMarkdown(const std::string& path, const std::string& content) {
+    auto normalised = normalizePath(path);
+    if (!normalised) return tl::unexpected(normalised.error());
+    std::string target = std::move(*normalised);
+    if (!isMarkdownPath(target)) target += ".md";
+    if (static_cast<std::int64_t>(content.size()) > maxDocumentBytes) return fail(tooLargeToSave);
+
+    // Held through the read-back so that each caller gets the record of its own content.
+    const auto turn = saveQueue().waitForTurn(target);
+    if (auto created = createFolders(parentFolder(target)); !created) {
+        return tl::unexpected(created.error());
+    }
+    if (auto written = replaceFileContent(target, content); !written) {
+        return tl::unexpected(written.error());
+    }
+    return openNormalised(target);
+}
+
+Result<std::optional<Document>> App::SaveMarkdownAs(const std::string& suggestedPath,
+                                                    const std::string& content) {
+    Shell* shell = ctx_.load();
+    if (shell == nullptr) return fail("application is not ready");
+    std::string startFolder;
+    std::string fileName = "Untitled.md";
+    if (!isBlank(suggestedPath)) {
+        if (const auto normalised = normalizePath(suggestedPath)) {
+            const std::string name = lastPathElement(*normalised);
+            if (!name.empty()) {
+                startFolder = parentFolder(*normalised);
+                fileName = name;
+            }
+        }
+    }
+    const auto chosen =
+        shell->saveFileDialog(startFolder, fileName, "Save Markdown File", markdownFilters());
+    if (!chosen) return tl::unexpected(chosen.error());
+    if (isBlank(*chosen)) return std::nullopt;
+    auto saved = SaveMarkdown(*chosen, content);
+    if (!saved) return tl::unexpected(saved.error());
+    return std::move(*saved);
+}
+
+void App::Quit() {
+    if (Shell* shell = ctx_.load()) shell->quit();
+}
+
+}  // namespace quillion

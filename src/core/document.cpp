@@ -1,0 +1,88 @@
+#include "core/document.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/local_time.hpp"
+
+namespace quillion {
+namespace {
+
+constexpr std::string_view replacementCharacter = "\xEF\xBF\xBD";
+
+bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// Length of the valid UTF-8 sequence at the start of bytes, or 0 when the first byte does
+// not begin one. Overlong forms, surrogates and code points above U+10FFFF are invalid.
+std::size_t validSequenceLength(std::string_view bytes) {
+    const auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    const unsigned char lead = at(0);
+    if (lead < 0x80) return 1;
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (bytes.size() < length) return 0;
+    if (at(1) < low || at(1) > high) return 0;
+    for (std::size_t i = 2; i < length; ++i) {
+        if (!isContinuation(at(i))) return 0;
+    }
+    return length;
+}
+
+}  // namespace
+
+std::string replaceInvalidUtf8(std::string_view bytes) {
+    std::string text;
+    text.reserve(bytes.size());
+    while (!bytes.empty()) {
+        const std::size_t length = validSequenceLength(bytes);
+        if (length == 0) {
+            text.append(replacementCharacter);
+            bytes.remove_prefix(1);
+        } else {
+            text.append(bytes.substr(0, length));
+            bytes.remove_prefix(length);
+        }
+    }
+    return text;
+}
+
+nlohmann::ordered_json toJson(const Document& document) {
+    nlohmann::ordered_json json;
+    json["path"] = replaceInvalidUtf8(document.path);
+    json["name"] = replaceInvalidUtf8(document.name);
+    json["content"] = replaceInvalidUtf8(document.content);
+    json["modifiedAt"] = replaceInvalidUtf8(document.modifiedAt);
+    json["size"] = document.size;
+    return json;
+}
+
+std::string formatModifiedAt(std::time_t secondsSinceEpoch) {
+    const LocalTime local = toLocalTime(secondsSinceEpoch);
+    char text[40];
+    int written = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", local.year,
+                                local.month, local.day, local.hour, local.minute, local.second);
+    if (local.offsetSeconds == 0) {
+        std::snprintf(text + written, sizeof text - written, "Z");
+    } else {
+        const long offsetMinutes = std::labs(local.offsetSeconds) / 60;
+        std::snprintf(text + written, sizeof text - written, "%c%02ld:%02ld",
+                      local.offsetSeconds < 0 ? '-' : '+', offsetMinutes / 60, offsetMinutes % 60);
+    }
+    return text;
+}
+
+}  // namespace quillion

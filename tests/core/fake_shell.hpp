@@ -1,0 +1,68 @@
+#pragma once
+// A desktop shell for tests: records what the App asks of it and answers the dialogs with
+// scripted results.
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "core/shell.hpp"
+
+namespace quillion::testing {
+
+class FakeShell : public Shell {
+public:
+    struct Event {
+        std::string name;
+        nlohmann::ordered_json payload;
+    };
+    struct SaveDialog {
+        std::string startFolder;
+        std::string fileName;
+        std::string title;
+        std::vector<FileFilter> filters;
+    };
+
+    // What the next dialog answers: a path, "" for cancel, or an error.
+    Result<std::string> dialogAnswer = std::string();
+
+    std::vector<std::string> windowCalls;  // "show", "restore", "quit" in order
+    std::vector<Event> events;
+    std::vector<std::string> openDialogTitles;
+    std::vector<std::vector<FileFilter>> openDialogFilters;
+    std::vector<SaveDialog> saveDialogs;
+
+    void showWindow() override { record("show"); }
+    void restoreWindow() override { record("restore"); }
+    void quit() override { record("quit"); }
+    void emit(std::string_view name, const nlohmann::ordered_json& payload) override {
+        std::lock_guard lock(mutex_);
+        events.push_back({std::string(name), payload});
+    }
+    Result<std::string> openFileDialog(const std::string& title,
+                                       const std::vector<FileFilter>& filters) override {
+        std::lock_guard lock(mutex_);
+        openDialogTitles.push_back(title);
+        openDialogFilters.push_back(filters);
+        return dialogAnswer;
+    }
+    // Like every real shell: a missing starting folder fails before any dialog is shown.
+    Result<std::string> saveFileDialog(const std::string& startFolder, const std::string& fileName,
+                                       const std::string& title,
+                                       const std::vector<FileFilter>& filters) override {
+        if (auto usable = checkDefaultDirectory(startFolder); !usable) {
+            return tl::unexpected(usable.error());
+        }
+        std::lock_guard lock(mutex_);
+        saveDialogs.push_back({startFolder, fileName, title, filters});
+        return dialogAnswer;
+    }
+
+private:
+    void record(std::string call) {
+        std::lock_guard lock(mutex_);
+        windowCalls.push_back(std::move(call));
+    }
+    std::mutex mutex_;
+};
+
+}  // namespace quillion::testing
