@@ -98,6 +98,7 @@ describe("themes", () => {
   it("writes screenshots of both themes", async () => {
     const { page, editor, preview } = opened;
     await setEditorText(editor, showcase, 0, 0);
+    await editor.evaluate((area) => area.scrollTo(0, 0));
     await preview.locator("table").waitFor();
     await page.screenshot({ path: join(artifactsDir, "quillion-light.png") });
     await page.click("button.themeToggle");

@@ -4,9 +4,11 @@ import { createServer } from "node:http";
 import { readFile } from "node:fs/promises";
 import { extname, join, normalize } from "node:path";
 
+// The same policy as the desktop shell's page server.
 export const contentSecurityPolicy =
   "default-src 'self'; script-src 'self'; style-src 'self'; img-src * data: blob:; " +
-  "media-src * data: blob:; font-src 'self' data:";
+  "media-src * data: blob:; font-src 'self' data:; connect-src 'self'; frame-src 'none'; " +
+  "object-src 'none'; base-uri 'none'; form-action 'none'";
 
 const contentTypes = {
   ".html": "text/html; charset=utf-8",
