@@ -13,6 +13,12 @@ SaveQueue::Turn SaveQueue::waitForTurn(const std::string& path) {
     return Turn(*this, path);
 }
 
+std::size_t SaveQueue::pending(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    const auto line = lines_.find(path);
+    return line == lines_.end() ? 0 : line->second.nextTicket - line->second.serving;
+}
+
 void SaveQueue::finish(const std::string& path) {
     {
         std::lock_guard lock(mutex_);

@@ -28,6 +28,9 @@ public:
     // Blocks until every earlier arrival for path has finished.
     [[nodiscard]] Turn waitForTurn(const std::string& path);
 
+    // How many saves of path are running or waiting.
+    std::size_t pending(const std::string& path);
+
 private:
     struct Line {
         std::uint64_t nextTicket = 0;
