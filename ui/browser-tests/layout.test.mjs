@@ -115,6 +115,36 @@ describe("layouts by window width", () => {
     }
   });
 
+  it("cuts a long name and notice with an ellipsis on one line", async () => {
+    const opened = await session.openEditor({ width: 1280, height: 800 });
+    try {
+      const { page } = opened;
+      const longName = `${"quarterly-planning-notes-".repeat(10)}final.md`;
+      await page.click(".titleButton");
+      await page.fill(".titleInput", longName);
+      await page.press(".titleInput", "Enter");
+      await page.locator(".titleButton", { hasText: longName }).waitFor();
+      const cut = await page.evaluate(() =>
+        [".titleButton", ".documentCard strong", ".statusbar .notice"].map((selector) => {
+          const element = document.querySelector(selector);
+          const style = getComputedStyle(element);
+          return {
+            selector,
+            ellipsis: style.textOverflow === "ellipsis" && element.scrollWidth > element.clientWidth,
+            oneLine: style.whiteSpace === "nowrap",
+            width: element.getBoundingClientRect().width,
+          };
+        }),
+      );
+      for (const { selector, ellipsis, oneLine } of cut) {
+        assert.ok(ellipsis && oneLine, `${selector}: ${JSON.stringify(cut)}`);
+      }
+      assert.equal(cut[0].width, 460);
+    } finally {
+      await closeWithoutProblems(opened);
+    }
+  });
+
   it("scrolls the toolbar sideways when it does not fit, with Undo and Redo at its end", async () => {
     const opened = await session.openEditor({ width: 560, height: 800 });
     try {
