@@ -1,0 +1,60 @@
+#include "platform/gtk/gtk_background_work.hpp"
+
+namespace quillion::gtk {
+
+void BackgroundWork::spawn(std::function<void()> task) {
+    {
+        std::lock_guard lock(mu_);
+        ++running_;
+    }
+    std::thread([this, task = std::move(task)] {
+        task();
+        std::lock_guard lock(mu_);
+        if (--running_ == 0) {
+            idle_.notify_all();
+        }
+    }).detach();
+}
+
+void BackgroundWork::waitForAll() {
+    std::unique_lock lock(mu_);
+    idle_.wait(lock, [this] { return running_ == 0; });
+}
+
+SerialQueue::SerialQueue() : thread_([this] { drain(); }) {}
+
+SerialQueue::~SerialQueue() {
+    {
+        std::lock_guard lock(mu_);
+        stopping_ = true;
+        tasks_.clear();
+    }
+    wake_.notify_all();
+    thread_.join();
+}
+
+void SerialQueue::post(std::function<void()> task) {
+    {
+        std::lock_guard lock(mu_);
+        tasks_.push_back(std::move(task));
+    }
+    wake_.notify_one();
+}
+
+void SerialQueue::drain() {
+    for (;;) {
+        std::function<void()> task;
+        {
+            std::unique_lock lock(mu_);
+            wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
+            if (stopping_) {
+                return;
+            }
+            task = std::move(tasks_.front());
+            tasks_.pop_front();
+        }
+        task();
+    }
+}
+
+}  // namespace quillion::gtk

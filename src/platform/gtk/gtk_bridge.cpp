@@ -1,0 +1,64 @@
+#include "platform/gtk/gtk_bridge.hpp"
+
+#include <memory>
+
+#include "bridge/gate.hpp"
+#include "bridge/scripts.hpp"
+#include "platform/gtk/gtk_main_thread.hpp"
+#include "platform/gtk/gtk_object.hpp"
+
+namespace quillion::gtk {
+namespace {
+
+constexpr const char* handlerName = "quillion";
+constexpr const char* postExpression = "(m) => window.webkit.messageHandlers.quillion.postMessage(m)";
+
+}  // namespace
+
+GtkBridge::GtkBridge(App& app, BackgroundWork& work, const MainWindow& mainWindow,
+                     std::string secret)
+    : dispatcher_(app), work_(work), main_(mainWindow), secret_(std::move(secret)) {}
+
+void GtkBridge::install(WebKitUserContentManager* contentManager) {
+    const std::string pagePattern = std::string(bridge::appOrigin) + "/*";
+    const char* const allowList[] = {pagePattern.c_str(), nullptr};
+    const std::string source = bridge::bridgeScript(secret_, postExpression);
+    WebKitUserScript* script = webkit_user_script_new(
+        source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allowList, nullptr);
+    webkit_user_content_manager_add_script(contentManager, script);
+    webkit_user_script_unref(script);
+
+    webkit_user_content_manager_register_script_message_handler_with_reply(contentManager,
+                                                                          handlerName, nullptr);
+    g_signal_connect(contentManager, "script-message-with-reply-received::quillion",
+                     G_CALLBACK(onMessage), this);
+}
+
+gboolean GtkBridge::onMessage(WebKitUserContentManager*, JSCValue* value,
+                              WebKitScriptMessageReply* reply, gpointer data) {
+    auto* self = static_cast<GtkBridge*>(data);
+    // A message that is refused gets no reply of ours; WebKit then settles the page's
+    // promise with undefined, which carries nothing.
+    if (!self->main_.view || !jsc_value_is_string(value)) {
+        return TRUE;
+    }
+    g_autofree char* body = jsc_value_to_string(value);
+    const char* pageUri = webkit_web_view_get_uri(self->main_.view);
+    auto call = bridge::acceptCall(body, pageUri ? pageUri : "", self->secret_);
+    if (!call) {
+        return TRUE;
+    }
+    auto heldReply = std::make_shared<ScriptReplyPtr>(webkit_script_message_reply_ref(reply));
+    auto context = std::make_shared<GObjectPtr<JSCContext>>(retain(jsc_value_get_context(value)));
+    self->work_.spawn([self, call = std::move(*call), heldReply, context] {
+        std::string answer = bridge::encodeAnswer(self->dispatcher_.call(call.method, call.args));
+        runOnMainThread([heldReply, context, answer = std::move(answer)] {
+            g_autoptr(JSCValue) text = jsc_value_new_string(context->get(), answer.c_str());
+            webkit_script_message_reply_return_value(heldReply->get(), text);
+        });
+    });
+    return TRUE;
+}
+
+}  // namespace quillion::gtk

@@ -1,0 +1,161 @@
+#include "platform/gtk/gtk_run.hpp"
+
+#include <string_view>
+
+#include <gtk/gtk.h>
+#include <webkit/webkit.h>
+
+#include "bridge/gate.hpp"
+#include "platform/gtk/gtk_application.hpp"
+#include "platform/gtk/gtk_automation.hpp"
+#include "platform/gtk/gtk_background_work.hpp"
+#include "platform/gtk/gtk_bridge.hpp"
+#include "platform/gtk/gtk_close.hpp"
+#include "platform/gtk/gtk_main_window.hpp"
+#include "platform/gtk/gtk_navigation.hpp"
+#include "platform/gtk/gtk_object.hpp"
+#include "platform/gtk/gtk_shell.hpp"
+#include "platform/gtk/gtk_uri_scheme.hpp"
+#include "platform/gtk/gtk_window.hpp"
+
+namespace quillion::gtk {
+namespace {
+
+bool environmentAsks(const char* name) {
+    const char* value = g_getenv(name);
+    return value && std::string_view(value) == "1";
+}
+
+// The page's local storage lives in a folder named after the executable, so it survives
+// restarts and a differently named build keeps its own.
+GObjectPtr<WebKitNetworkSession> persistentSession() {
+    const char* program = g_get_prgname();
+    const char* folder = program ? program : "quillion";
+    g_autofree char* data = g_build_filename(g_get_user_data_dir(), folder, nullptr);
+    g_autofree char* cache = g_build_filename(g_get_user_cache_dir(), folder, nullptr);
+    return adopt(webkit_network_session_new(data, cache));
+}
+
+void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+    auto& main = *static_cast<MainWindow*>(data);
+    if (event == WEBKIT_LOAD_FINISHED && !main.pageShown && main.window) {
+        main.pageShown = true;
+        gtk_window_present(main.window);
+    }
+}
+
+void onWindowDestroyed(GtkWidget*, gpointer data) {
+    auto& main = *static_cast<MainWindow*>(data);
+    main.window = nullptr;
+    main.view = nullptr;
+}
+
+// Everything the one window needs, wired together on the main thread.
+struct WindowOpener {
+    App& app;
+    GtkShell& shell;
+    GtkBridge& bridge;
+    BackgroundWork& work;
+    SerialQueue& handOvers;
+    MainWindow& main;
+    bool developerExtras;
+
+    WebKitWebView* open(GtkApplication* application, WebKitNetworkSession* session, bool automation) {
+        auto contentManager = adopt(webkit_user_content_manager_new());
+        bridge.install(contentManager.get());
+        WebKitWebView* view = createWebView({webkit_web_context_get_default(), session,
+                                             contentManager.get(), automation, developerExtras});
+        GtkWindow* window = createAppWindow(application, view);
+        main.window = window;
+        main.view = view;
+        g_signal_connect(window, "destroy", G_CALLBACK(onWindowDestroyed), &main);
+        g_signal_connect(view, "load-changed", G_CALLBACK(onLoadChanged), &main);
+        installNavigationPolicy(view);
+        installFileDrop(window, [this](std::vector<std::string> paths) {
+            // A drop opens like a second launch naming the files.
+            handOvers.post([this, paths = std::move(paths)] { app.OpenFromArgs(paths); });
+        });
+        installClosePath(window, view);
+        if (automation) {
+            g_signal_connect_swapped(view, "close", G_CALLBACK(gtk_window_close), window);
+        }
+        webkit_web_view_load_uri(view, std::string(bridge::appStartUrl).c_str());
+        work.spawn([this] { app.Startup(&shell); });
+        return view;
+    }
+};
+
+}  // namespace
+
+Result<void> Run(App& app, int argc, char** argv) {
+    const bool automation = environmentAsks("QUILLION_AUTOMATION");
+    const bool inspector = environmentAsks("QUILLION_INSPECTOR");
+    // Either variable opens the page to remote inspection even with developer extras off.
+    // The automation driver reaches the program through the first one.
+    if (!inspector && !automation) {
+        g_unsetenv("WEBKIT_INSPECTOR_SERVER");
+    }
+    if (!inspector) {
+        g_unsetenv("WEBKIT_INSPECTOR_HTTP_SERVER");
+    }
+    if (!gtk_init_check()) {
+        return fail("cannot open the display: start Quillion from a graphical session");
+    }
+
+    MainWindow main;
+    const std::string secret = bridge::makeLaunchSecret();
+    GtkShell shell(main, secret);
+    BackgroundWork work;
+    GtkBridge bridge(app, work, main, secret);
+    GObjectPtr<WebKitNetworkSession> session;
+    bool started = false;
+    int status = 0;
+    {
+        SerialQueue handOvers;
+        WindowOpener opener{app, shell, bridge, work, handOvers, main, inspector};
+        LaunchHandlers handlers;
+        handlers.firstLaunch = [&](GtkApplication* application) {
+            started = true;
+            addBuildTreeIcons();
+            WebKitWebContext* context = webkit_web_context_get_default();
+            registerAppScheme(context, app.Assets());
+            if (!automation) {
+                session = persistentSession();
+                opener.open(application, session.get(), false);
+                return;
+            }
+            // No window until the driver asks for one; the hold keeps the process up till then.
+            g_application_hold(G_APPLICATION(application));
+            allowAutomation(context, [&, application](WebKitNetworkSession* driverSession) {
+                if (main.view) {
+                    return main.view;
+                }
+                WebKitWebView* view = opener.open(application, driverSession, true);
+                g_application_release(G_APPLICATION(application));
+                return view;
+            });
+        };
+        handlers.laterLaunch = [&](std::vector<std::string> args, std::string workingDirectory) {
+            handOvers.post([&app, args = std::move(args), workingDirectory = std::move(workingDirectory)] {
+                app.OpenFromArgs(args, workingDirectory);
+            });
+        };
+        GtkLauncher launcher(!automation, std::move(handlers));
+        status = launcher.run(argc, argv);
+
+        shell.close();
+        if (started) {
+            app.Shutdown(&shell);
+        }
+        work.waitForAll();
+    }
+    // Hops queued by threads that have now ended find no window and do nothing.
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    if (status != 0) {
+        return fail("the application could not start (status " + std::to_string(status) + ")");
+    }
+    return {};
+}
+
+}  // namespace quillion::gtk

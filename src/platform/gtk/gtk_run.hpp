@@ -1,0 +1,13 @@
+#pragma once
+// Runs the desktop shell for the App until its window closes.
+#include "core/app.hpp"
+#include "core/error.hpp"
+
+namespace quillion::gtk {
+
+// argc/argv: the process's own, handed to a running instance when this is a later launch.
+// Environment: QUILLION_INSPECTOR=1 allows the web inspector; QUILLION_AUTOMATION=1 lets
+// WebKitWebDriver drive the window (and runs this process on its own).
+Result<void> Run(App& app, int argc, char** argv);
+
+}  // namespace quillion::gtk

@@ -1,0 +1,118 @@
+#include "platform/gtk/gtk_shell.hpp"
+
+#include <future>
+
+#include "bridge/scripts.hpp"
+#include "platform/gtk/gtk_dialogs.hpp"
+#include "platform/gtk/gtk_main_thread.hpp"
+
+namespace quillion::gtk {
+
+struct GtkShell::PendingDialog {
+    std::once_flag settled;
+    std::promise<Result<std::string>> answer;
+
+    void settle(Result<std::string> result) {
+        std::call_once(settled, [&] { answer.set_value(std::move(result)); });
+    }
+};
+
+GtkShell::GtkShell(MainWindow& mainWindow, std::string secret)
+    : main_(mainWindow), secret_(std::move(secret)) {}
+
+void GtkShell::showWindow() {
+    runOnMainThread([this] {
+        // Before the page's first load the window stays hidden; that load shows it anyway.
+        if (main_.window && main_.pageShown) {
+            gtk_window_unminimize(main_.window);
+            gtk_window_present(main_.window);
+        }
+    });
+}
+
+void GtkShell::restoreWindow() {
+    runOnMainThread([this] {
+        if (main_.window && !gtk_window_is_fullscreen(main_.window)) {
+            gtk_window_unminimize(main_.window);
+            gtk_window_unmaximize(main_.window);
+        }
+    });
+}
+
+void GtkShell::emit(std::string_view name, const nlohmann::ordered_json& payload) {
+    runOnMainThread([this, script = bridge::eventScript(secret_, name, payload)] {
+        if (main_.view) {
+            webkit_web_view_evaluate_javascript(main_.view, script.c_str(), -1, nullptr, nullptr,
+                                                nullptr, nullptr, nullptr);
+        }
+    });
+}
+
+Result<std::string> GtkShell::openFileDialog(const std::string& title,
+                                             const std::vector<FileFilter>& filters) {
+    return runDialog([title, filters](GtkWindow* parent, auto done) {
+        showOpenDialog(parent, title, filters, std::move(done));
+    });
+}
+
+Result<std::string> GtkShell::saveFileDialog(const std::string& startFolder,
+                                             const std::string& fileName, const std::string& title,
+                                             const std::vector<FileFilter>& filters) {
+    // Checked here as well, so a missing folder fails even when the window is gone.
+    if (auto checked = checkDefaultDirectory(startFolder); !checked) {
+        return tl::unexpected(checked.error());
+    }
+    return runDialog([startFolder, fileName, title, filters](GtkWindow* parent, auto done) {
+        showSaveDialog(parent, startFolder, fileName, title, filters, std::move(done));
+    });
+}
+
+void GtkShell::quit() {
+    runOnMainThread([this] {
+        if (main_.window) {
+            gtk_window_close(main_.window);
+        }
+    });
+}
+
+void GtkShell::close() {
+    std::set<std::shared_ptr<PendingDialog>> pending;
+    {
+        std::lock_guard lock(mu_);
+        closed_ = true;
+        pending.swap(pending_);
+    }
+    for (const auto& dialog : pending) {
+        dialog->settle(std::string());
+    }
+}
+
+Result<std::string> GtkShell::runDialog(ShowDialog show) {
+    if (isMainThread()) {
+        return fail("a dialog cannot wait on the window's own thread");
+    }
+    auto dialog = std::make_shared<PendingDialog>();
+    auto answer = dialog->answer.get_future();
+    {
+        std::lock_guard lock(mu_);
+        if (closed_) {
+            return std::string();
+        }
+        pending_.insert(dialog);
+    }
+    runOnMainThread([this, dialog, show = std::move(show)] {
+        {
+            std::lock_guard lock(mu_);
+            if (closed_) {
+                return;
+            }
+        }
+        show(main_.window, [dialog](Result<std::string> result) { dialog->settle(std::move(result)); });
+    });
+    auto result = answer.get();
+    std::lock_guard lock(mu_);
+    pending_.erase(dialog);
+    return result;
+}
+
+}  // namespace quillion::gtk

@@ -1,0 +1,72 @@
+#include "platform/gtk/gtk_window.hpp"
+
+#include <string>
+
+#include "platform/gtk/gtk_object.hpp"
+
+namespace quillion::gtk {
+namespace {
+
+// #12161C, opaque: window and web view show it until the page paints.
+constexpr GdkRGBA background{18 / 255.0f, 22 / 255.0f, 28 / 255.0f, 1.0f};
+constexpr const char* windowCss = "window.quillion { background-color: #12161C; }";
+
+void applyWindowStyle(GtkWidget* window) {
+    static bool installed = false;
+    if (!installed) {
+        auto provider = adopt(gtk_css_provider_new());
+        gtk_css_provider_load_from_data(provider.get(), windowCss, -1);
+        gtk_style_context_add_provider_for_display(gtk_widget_get_display(window),
+                                                   GTK_STYLE_PROVIDER(provider.get()),
+                                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+        installed = true;
+    }
+    gtk_widget_add_css_class(window, "quillion");
+}
+
+}  // namespace
+
+WebKitWebView* createWebView(const WebViewOptions& options) {
+    auto settings = adopt(webkit_settings_new());
+    webkit_settings_set_enable_developer_extras(settings.get(), options.developerExtras);
+    webkit_settings_set_enable_back_forward_navigation_gestures(settings.get(), FALSE);
+
+    auto* view = WEBKIT_WEB_VIEW(g_object_new(
+        WEBKIT_TYPE_WEB_VIEW, "web-context", options.context, "network-session",
+        options.networkSession, "user-content-manager", options.contentManager, "settings",
+        settings.get(), "is-controlled-by-automation", options.controlledByAutomation, nullptr));
+    webkit_web_view_set_background_color(view, &background);
+    // Only the page's own menus and shortcuts act in the window.
+    g_signal_connect(view, "context-menu", G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu*,
+                                                          WebKitHitTestResult*, gpointer) -> gboolean {
+                         return TRUE;
+                     }),
+                     nullptr);
+    return view;
+}
+
+GtkWindow* createAppWindow(GtkApplication* application, WebKitWebView* view) {
+    GtkWidget* window = gtk_window_new();
+    gtk_window_set_application(GTK_WINDOW(window), application);
+    gtk_window_set_title(GTK_WINDOW(window), windowTitle);
+    gtk_window_set_icon_name(GTK_WINDOW(window), iconName);
+    gtk_window_set_default_size(GTK_WINDOW(window), initialWidth, initialHeight);
+    gtk_widget_set_size_request(window, minimumWidth, minimumHeight);
+    applyWindowStyle(window);
+    gtk_window_set_child(GTK_WINDOW(window), GTK_WIDGET(view));
+    // GTK 4 cannot place windows on X11; centring is left to the window manager.
+    return GTK_WINDOW(window);
+}
+
+void addBuildTreeIcons() {
+#if defined(QUILLION_BUILD_DIR) && defined(QUILLION_SOURCE_ICON_DIR)
+    g_autofree char* executable = g_file_read_link("/proc/self/exe", nullptr);
+    const std::string buildDir = QUILLION_BUILD_DIR "/";
+    if (executable && std::string(executable).starts_with(buildDir)) {
+        gtk_icon_theme_add_search_path(gtk_icon_theme_get_for_display(gdk_display_get_default()),
+                                       QUILLION_SOURCE_ICON_DIR);
+    }
+#endif
+}
+
+}  // namespace quillion::gtk

@@ -1,0 +1,34 @@
+#pragma once
+// The application window and its web view with every fixed setting: title, sizes,
+// background, icon, and a web view without context menu, developer tools or swipe gestures.
+#include <gtk/gtk.h>
+#include <webkit/webkit.h>
+
+namespace quillion::gtk {
+
+inline constexpr const char* windowTitle = "Quillion";
+inline constexpr int initialWidth = 1180;
+inline constexpr int initialHeight = 760;
+inline constexpr int minimumWidth = 820;
+inline constexpr int minimumHeight = 560;
+inline constexpr const char* iconName = "quillion";
+
+struct WebViewOptions {
+    WebKitWebContext* context = nullptr;
+    WebKitNetworkSession* networkSession = nullptr;
+    WebKitUserContentManager* contentManager = nullptr;
+    bool controlledByAutomation = false;
+    bool developerExtras = false;
+};
+
+// A floating reference: the window that takes the view in owns it.
+WebKitWebView* createWebView(const WebViewOptions& options);
+
+// A hidden window holding view, belonging to application. The window owns itself (GTK's
+// list of toplevels) until it is destroyed.
+GtkWindow* createAppWindow(GtkApplication* application, WebKitWebView* view);
+
+// Makes the icon findable when running from the build tree, without installing it.
+void addBuildTreeIcons();
+
+}  // namespace quillion::gtk
