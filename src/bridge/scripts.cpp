@@ -122,10 +122,4 @@ std::string eventScript(std::string_view secret, std::string_view name,
            jsString(name) + ", " + jsonText(payload) + ");";
 }
 
-std::string eventScript(std::string_view name, const nlohmann::ordered_json& payload) {
-    return "(() => { const key = Object.getOwnPropertyNames(window).find((n) => n.startsWith(" +
-           jsString(eventDeliveryPrefix) + ")); if (key !== undefined) window[key](" +
-           jsString(name) + ", " + jsonText(payload) + "); })();";
-}
-
 }  // namespace quillion::bridge

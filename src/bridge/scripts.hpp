@@ -24,8 +24,4 @@ std::string encodeAnswer(const Answer& answer);
 std::string eventScript(std::string_view secret, std::string_view name,
                         const nlohmann::ordered_json& payload);
 
-// The same for a shell that does not keep the secret: finds the delivery function by its
-// name's prefix.
-std::string eventScript(std::string_view name, const nlohmann::ordered_json& payload);
-
 }  // namespace quillion::bridge

@@ -1,0 +1,146 @@
+#include "bridge/dispatcher.hpp"
+
+#include <gtest/gtest.h>
+
+#include "../core/app_test_support.hpp"
+#include "../core/fake_shell.hpp"
+#include "../core/scratch.hpp"
+
+namespace quillion::bridge {
+namespace {
+
+using nlohmann::json;
+
+class DispatcherTest : public ::testing::Test {
+protected:
+    std::unique_ptr<App> app = testing::makeApp();
+    Dispatcher dispatcher{*app};
+    testing::ScratchFolder folder;
+};
+
+TEST(BoundMethods, EveryPublicMethodButTheHooks) {
+    EXPECT_EQ(boundMethodNames(),
+              (std::vector<std::string>{"GetStartupDocument", "NewDocument", "OpenMarkdownDialog",
+                                        "OpenMarkdownPath", "SaveMarkdown", "SaveMarkdownAs",
+                                        "OpenFromArgs", "ShowWindow", "Quit", "Assets"}));
+}
+
+TEST_F(DispatcherTest, WrongArgumentCountNamesTheMethodAndBothNumbers) {
+    struct Case {
+        std::string method;
+        json args;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"SaveMarkdown", json::array({"a.md"}),
+         "error parsing arguments: received 1 arguments to method 'app.App.SaveMarkdown', expected 2"},
+        {"NewDocument", json::array({1}),
+         "error parsing arguments: received 1 arguments to method 'app.App.NewDocument', expected 0"},
+        {"OpenMarkdownPath", json::array(),
+         "error parsing arguments: received 0 arguments to method 'app.App.OpenMarkdownPath', expected 1"},
+        {"SaveMarkdownAs", json::array({"a", "b", "c"}),
+         "error parsing arguments: received 3 arguments to method 'app.App.SaveMarkdownAs', expected 2"},
+    };
+    for (const Case& c : cases) {
+        const Answer answer = dispatcher.call(c.method, c.args);
+        EXPECT_FALSE(answer.ok) << c.method;
+        EXPECT_EQ(answer.error, c.error);
+    }
+}
+
+TEST_F(DispatcherTest, ArgumentsOfTheWrongTypeAreRejectedBeforeTheCall) {
+    struct Case {
+        std::string method;
+        json args;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"OpenMarkdownPath", json::array({42}),
+         "error parsing arguments: argument 1 of app.App.OpenMarkdownPath must be a string, not number"},
+        {"SaveMarkdown", json::array({"a.md", json::object()}),
+         "error parsing arguments: argument 2 of app.App.SaveMarkdown must be a string, not object"},
+        {"OpenFromArgs", json::array({"a.md"}),
+         "error parsing arguments: argument 1 of app.App.OpenFromArgs must be a list of strings, not string"},
+        {"OpenFromArgs", json::array({json::array({"a.md", true})}),
+         "error parsing arguments: argument 1 of app.App.OpenFromArgs must be a list of strings, but holds a boolean"},
+        {"NewDocument", json::object(),
+         "error parsing arguments: the arguments to method 'app.App.NewDocument' must be a list"},
+    };
+    for (const Case& c : cases) {
+        const Answer answer = dispatcher.call(c.method, c.args);
+        EXPECT_FALSE(answer.ok) << c.method;
+        EXPECT_EQ(answer.error, c.error);
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "a.md"));
+}
+
+TEST_F(DispatcherTest, AnUnknownMethodIsRejectedNotLeftPending) {
+    const Answer answer = dispatcher.call("Startup", json::array());
+    EXPECT_FALSE(answer.ok);
+    EXPECT_EQ(answer.error, "there is no method 'app.App.Startup'");
+}
+
+TEST_F(DispatcherTest, NullArgumentsAreEmptyTexts) {
+    const Answer answer = dispatcher.call("OpenMarkdownPath", json::array({nullptr}));
+    EXPECT_FALSE(answer.ok);
+    EXPECT_EQ(answer.error, "no file path was provided");
+}
+
+TEST_F(DispatcherTest, RecordsNullsAndErrorsAsAnswers) {
+    const Answer created = dispatcher.call("NewDocument", json::array());
+    ASSERT_TRUE(created.ok);
+    EXPECT_EQ(created.value.dump(),
+              R"({"path":"","name":"Untitled.md","content":"# Untitled\n\nStart writing Markdown here.\n","modifiedAt":"","size":0})");
+
+    const Answer saved = dispatcher.call("SaveMarkdown", json::array({folder / "s", "# S\xFF"}));
+    ASSERT_TRUE(saved.ok) << saved.error;
+    EXPECT_EQ(saved.value["path"], folder / "s.md");
+    EXPECT_EQ(saved.value["content"], "# S\uFFFD");
+    EXPECT_TRUE(saved.value["size"].is_number_integer());
+    EXPECT_EQ(saved.value["size"], 4);
+    EXPECT_TRUE(saved.value["modifiedAt"].is_string());
+
+    const Answer startup = dispatcher.call("GetStartupDocument", json::array());
+    ASSERT_TRUE(startup.ok);
+    EXPECT_TRUE(startup.value.is_null());
+
+    std::filesystem::create_directory(folder / "archive.md");
+    const Answer refused = dispatcher.call("OpenMarkdownPath", json::array({folder / "archive.md"}));
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.error, "folders cannot be opened as Markdown documents");
+
+    const Answer notReady = dispatcher.call("OpenMarkdownDialog", json::array());
+    EXPECT_FALSE(notReady.ok);
+    EXPECT_EQ(notReady.error, "application is not ready");
+}
+
+TEST_F(DispatcherTest, MethodsWithoutAResultAnswerNull) {
+    testing::FakeShell shell;
+    app->Startup(&shell);
+    for (const auto& [method, args] :
+         std::vector<std::pair<std::string, json>>{{"ShowWindow", json::array()},
+                                                   {"Quit", json::array()},
+                                                   {"Assets", json::array()},
+                                                   {"OpenFromArgs", json::array({nullptr})},
+                                                   {"OpenFromArgs", json::array({json::array({"x.txt", nullptr})})}}) {
+        const Answer answer = dispatcher.call(method, args);
+        EXPECT_TRUE(answer.ok) << method << ": " << answer.error;
+        EXPECT_TRUE(answer.value.is_null()) << method;
+    }
+    EXPECT_EQ(shell.windowCalls,
+              (std::vector<std::string>{"show", "restore", "quit", "show", "restore", "show", "restore"}));
+}
+
+TEST_F(DispatcherTest, CancelledDialogsAnswerNull) {
+    testing::FakeShell shell;
+    app->Startup(&shell);
+    for (const std::string method : {"OpenMarkdownDialog", "SaveMarkdownAs"}) {
+        const json args = method == "SaveMarkdownAs" ? json::array({"a.md", "x"}) : json::array();
+        const Answer answer = dispatcher.call(method, args);
+        EXPECT_TRUE(answer.ok) << method << ": " << answer.error;
+        EXPECT_TRUE(answer.value.is_null()) << method;
+    }
+}
+
+}  // namespace
+}  // namespace quillion::bridge
