@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { welcomeMarkdown } from "../backend/welcomeMarkdown";
+import { historyTexts } from "./history";
 import { initialSession, isDirty, sessionReducer, type SessionAction, type SessionState } from "./sessionReducer";
 
 const run = (state: SessionState, ...actions: SessionAction[]) => actions.reduce(sessionReducer, state);
@@ -28,12 +29,11 @@ describe("loading a document", () => {
     );
     expect(state).toMatchObject({
       savedContent: "A",
-      undoStack: [],
-      redoStack: [],
       isRenaming: false,
       renameText: "",
       recentFiles: ["/a.md"],
     });
+    expect([state.undoStack.length, state.redoStack.length]).toEqual([0, 0]);
     expect(isDirty(state)).toBe(false);
   });
 
@@ -79,7 +79,8 @@ describe("renaming", () => {
       { type: "commitRename" },
     );
     expect(state.document).toMatchObject({ name: "plan.md", path, content: "dirty" });
-    expect(state).toMatchObject({ notice, isRenaming: false, renameText: "", undoStack: ["x"] });
+    expect(state).toMatchObject({ notice, isRenaming: false, renameText: "" });
+    expect(historyTexts(state.undoStack)).toEqual(["x"]);
   });
 
   it("cancels without touching the name or the notice, and a later commit does nothing", () => {

@@ -3,7 +3,7 @@ import { welcomeMarkdown } from "../backend/welcomeMarkdown";
 import { sanitizeFileName } from "../files/sanitizeFileName";
 import { withoutMarkdownExtension } from "../files/markdownName";
 import { fileNameFromPath } from "./fileNameFromPath";
-import { pushCapped } from "./history";
+import { emptyHistory, popNewest, pushCapped, type HistoryStack } from "./history";
 import { detectLineBreak, toEditorText, type LineBreak } from "./lineBreaks";
 import { rememberRecent } from "./recentFiles";
 
@@ -24,8 +24,8 @@ export interface SessionDocument {
 export interface SessionState {
   document: SessionDocument;
   savedContent: string;
-  undoStack: readonly string[];
-  redoStack: readonly string[];
+  undoStack: HistoryStack;
+  redoStack: HistoryStack;
   notice: string;
   recentFiles: readonly string[];
   isRenaming: boolean;
@@ -61,8 +61,8 @@ export function initialSession(recentFiles: readonly string[]): SessionState {
       autosaveOff: false,
     },
     savedContent: welcomeMarkdown,
-    undoStack: [],
-    redoStack: [],
+    undoStack: emptyHistory,
+    redoStack: emptyHistory,
     notice: "",
     recentFiles,
     isRenaming: false,
@@ -110,8 +110,8 @@ function load(
     ...state,
     document,
     savedContent: document.content,
-    undoStack: [],
-    redoStack: [],
+    undoStack: emptyHistory,
+    redoStack: emptyHistory,
     isRenaming: false,
     renameText: "",
     notice: notice ?? openedNotice(document),
@@ -134,23 +134,25 @@ export function sessionReducer(state: SessionState, action: SessionAction): Sess
         ...state,
         document: withContent(state, action.content),
         undoStack: pushCapped(state.undoStack, state.document.content),
-        redoStack: [],
+        redoStack: emptyHistory,
       };
     case "undo": {
-      if (state.undoStack.length === 0) return state;
+      const popped = popNewest(state.undoStack);
+      if (!popped) return state;
       return {
         ...state,
-        document: withContent(state, state.undoStack[state.undoStack.length - 1]),
-        undoStack: state.undoStack.slice(0, -1),
+        document: withContent(state, popped[0]),
+        undoStack: popped[1],
         redoStack: pushCapped(state.redoStack, state.document.content),
       };
     }
     case "redo": {
-      if (state.redoStack.length === 0) return state;
+      const popped = popNewest(state.redoStack);
+      if (!popped) return state;
       return {
         ...state,
-        document: withContent(state, state.redoStack[state.redoStack.length - 1]),
-        redoStack: state.redoStack.slice(0, -1),
+        document: withContent(state, popped[0]),
+        redoStack: popped[1],
         undoStack: pushCapped(state.undoStack, state.document.content),
       };
     }
