@@ -71,6 +71,8 @@ class Driver:
         return self._request("GET", f"{self.session}/url")
 
     def screenshot(self, path) -> None:
+        """WebKit's own snapshot of the page. On WebKitGTK 2.50 under Xvfb it can show an
+        earlier paint than the window does; x11.screenshot shows what is on screen."""
         png = base64.b64decode(self._request("GET", f"{self.session}/screenshot"))
         with open(path, "wb") as file:
             file.write(png)

@@ -25,6 +25,17 @@ def geometry(window: int) -> dict:
     return fields
 
 
+def screenshot(window: int, path) -> None:
+    subprocess.run(["import", "-window", str(window), str(path)], check=True)
+
+
+def pixel(path, x: int, y: int) -> tuple[int, int, int]:
+    text = subprocess.run(["convert", str(path), "-format", f"%[fx:int(255*p{{{x},{y}}}.r)],"
+                           f"%[fx:int(255*p{{{x},{y}}}.g)],%[fx:int(255*p{{{x},{y}}}.b)]", "info:"],
+                          capture_output=True, text=True, check=True).stdout
+    return tuple(int(part) for part in text.split(","))
+
+
 def click(window: int, x: int, y: int) -> None:
     subprocess.run(["xdotool", "mousemove", "--window", str(window), str(x), str(y), "click", "1"], check=True)
 

@@ -3,7 +3,7 @@
 import time
 import unittest
 
-from window_case import ARTIFACTS, TEST_APP, WindowCase
+from window_case import TEST_APP, WindowCase
 from webdriver import Driver
 
 App = "window.bridge.app.App"
@@ -18,18 +18,23 @@ class Bridge(WindowCase):
         self.assertEqual(self.driver.url(), "quillion://app/index.html")
 
     def call(self, method: str, *args):
-        """The settled outcome of one bound call: ("resolved", value) or ("rejected", value, type)."""
+        """The settled outcome of one bound call: ("resolved", value[, its keys]) or
+        ("rejected", value, its type)."""
         return self.driver.run_async(
-            f"try {{ return ['resolved', await {App}[arguments[0]](...arguments[1])]; }}"
+            # Keys are listed in the page: the driver's own JSON does not keep their order.
+            f"try {{ const value = await {App}[arguments[0]](...arguments[1]);"
+            " return value && typeof value === 'object' ? ['resolved', value, Object.keys(value)]"
+            " : ['resolved', value]; }"
             " catch (error) { return ['rejected', error, typeof error]; }",
             method, list(args))
 
     def test_calls_settle_with_a_record_null_or_a_plain_string(self):
         # The probe page asked for the start-up document already, so it is gone.
-        folder = str(self.home.files)
+        folder = self.home.files / "archive.md"
+        folder.mkdir()
         cases = [
             ("GetStartupDocument", [], ["resolved", None]),
-            ("OpenMarkdownPath", [folder], ["rejected", "folders cannot be opened as Markdown documents", "string"]),
+            ("OpenMarkdownPath", [str(folder)], ["rejected", "folders cannot be opened as Markdown documents", "string"]),
             ("SaveMarkdown", ["only-one"],
              ["rejected", "error parsing arguments: received 1 arguments to method "
                           "'app.App.SaveMarkdown', expected 2", "string"]),
@@ -38,9 +43,9 @@ class Bridge(WindowCase):
             with self.subTest(method=method, args=args):
                 self.assertEqual(self.call(method, *args), expected)
 
-        kind, record = self.call("OpenMarkdownPath", str(self.document))
+        kind, record, keys = self.call("OpenMarkdownPath", str(self.document))
         self.assertEqual(kind, "resolved")
-        self.assertEqual(list(record), ["path", "name", "content", "modifiedAt", "size"])
+        self.assertEqual(keys, ["path", "name", "content", "modifiedAt", "size"])
         self.assertEqual((record["path"], record["content"], record["size"]),
                          (str(self.document), "# Start\n", 8))
         self.assertIsInstance(record["modifiedAt"], str)
@@ -61,11 +66,6 @@ class Bridge(WindowCase):
         # The same call through the bridge does write, so the check above can fail.
         self.assertEqual(self.call("SaveMarkdown", str(target), "real")[0], "resolved")
         self.assertEqual(target.read_text(), "real")
-
-    def test_screenshot_of_the_probe_page(self):
-        self.assertEqual(self.driver.run("return document.getElementById('status').textContent;"), "ready")
-        ARTIFACTS.mkdir(parents=True, exist_ok=True)
-        self.driver.screenshot(ARTIFACTS / "test-page-webdriver.png")
 
 
 if __name__ == "__main__":

@@ -25,8 +25,12 @@ class StartUp(WindowCase):
         self.assertEqual(startup["content"], "# First\n\nbody\n")
         self.assertEqual(startup["size"], 14)
         self.assertEqual(loaded["href"], "quillion://app/index.html")
+        # The window shows the page: its first link box is painted at the top left.
         ARTIFACTS.mkdir(parents=True, exist_ok=True)
-        subprocess.run(["import", "-window", str(window), str(ARTIFACTS / "test-page-window.png")], check=True)
+        shot = ARTIFACTS / "test-page-window.png"
+        link_blue = (0x2D, 0x6C, 0xDF)
+        wait_for(lambda: x11.screenshot(window, shot) or x11.pixel(shot, 150, 10) == link_blue,
+                 what="the page painted in the window")
         self.assertIsNone(process.poll())
 
     def test_failed_start_is_logged_with_exit_status_1(self):
