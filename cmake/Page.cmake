@@ -15,19 +15,25 @@ if(CMAKE_SCRIPT_MODE_FILE)
   return()
 endif()
 
-# quillion_embed_folder(<target> <folder> <prefix> <function-name> [DEPENDS <file>...])
+# quillion_embed_folder(<target> <folder> <prefix> <function-name> [BUILT_BY <stamp>])
 # A static library defining `std::span<const quillion::EmbeddedFile> <function-name>()`
 # with every file under <folder> at "<prefix>/<relative path>". It is generated again when a
-# file in the folder changes, is added or removed, or when one of DEPENDS changes.
+# file in the folder changes, is added or removed. A folder that a build step writes (its
+# file names change from one build to the next) names that step's stamp file as BUILT_BY
+# and is generated again whenever the step has run.
 function(quillion_embed_folder target folder prefix function_name)
-  cmake_parse_arguments(PARSE_ARGV 4 EMBED "" "" "DEPENDS")
+  cmake_parse_arguments(PARSE_ARGV 4 EMBED "" "BUILT_BY" "")
   cmake_path(ABSOLUTE_PATH folder BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}")
-  file(GLOB_RECURSE files CONFIGURE_DEPENDS "${folder}/*")
+  if(EMBED_BUILT_BY)
+    set(inputs "${EMBED_BUILT_BY}")
+  else()
+    file(GLOB_RECURSE inputs CONFIGURE_DEPENDS "${folder}/*")
+  endif()
   set(generated "${CMAKE_CURRENT_BINARY_DIR}/${target}.cpp")
   add_custom_command(
     OUTPUT "${generated}"
     COMMAND embed_assets "${folder}" "${prefix}" "${generated}" "${function_name}"
-    DEPENDS embed_assets ${files} ${EMBED_DEPENDS}
+    DEPENDS embed_assets ${inputs}
     COMMENT "Embedding ${folder} as ${prefix}"
     VERBATIM)
   add_library(${target} STATIC "${generated}")
@@ -49,7 +55,5 @@ add_custom_command(
   COMMENT "Building the page (npm run build in ui/)"
   USES_TERMINAL
   VERBATIM)
-add_custom_target(quillion_page DEPENDS "${QUILLION_UI_STAMP}")
-
 quillion_embed_folder(quillion_embedded_ui "${QUILLION_UI_DIR}/dist" "ui/dist"
-                      "quillion::embeddedUi" DEPENDS "${QUILLION_UI_STAMP}")
+                      "quillion::embeddedUi" BUILT_BY "${QUILLION_UI_STAMP}")
