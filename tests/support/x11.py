@@ -25,6 +25,11 @@ def geometry(window: int) -> dict:
     return fields
 
 
+def has_icon(window: int) -> bool:
+    result = subprocess.run(["xprop", "-id", str(window), "_NET_WM_ICON"], capture_output=True, text=True)
+    return "Icon (" in result.stdout
+
+
 def screenshot(window: int, path) -> None:
     subprocess.run(["import", "-window", str(window), str(path)], check=True)
 

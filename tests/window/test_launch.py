@@ -19,6 +19,7 @@ class StartUp(WindowCase):
         shape = x11.geometry(window)
         self.assertEqual((shape["width"], shape["height"]), (1180, 760))
         self.assertTrue(shape["mapped"])
+        self.assertTrue(x11.has_icon(window), "the window has no icon")
         startup = loaded["startup"]
         self.assertEqual(startup["path"], str(self.home.files / "first.md"))
         self.assertEqual(startup["name"], "first.md")
