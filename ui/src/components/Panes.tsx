@@ -1,10 +1,12 @@
 import type { RefObject } from "react";
+import { PreviewArticle } from "../preview/PreviewArticle";
+import type { PreviewBlocks } from "../preview/usePreviewHtml";
 import type { ViewMode } from "./ViewModeSwitch";
 
 interface Props {
   viewMode: ViewMode;
   content: string;
-  previewHtml: string;
+  previewHtml: PreviewBlocks;
   editorRef: RefObject<HTMLTextAreaElement | null>;
   onContentChange(content: string): void;
 }
@@ -24,8 +26,7 @@ export function Panes({ viewMode, content, previewHtml, editorRef, onContentChan
       )}
       {viewMode !== "edit" && (
         <section className="previewPane" aria-label="Markdown preview">
-          {/* markdown-it runs with raw HTML off, so this markup holds only what it wrote. */}
-          <article className="markdown" dangerouslySetInnerHTML={{ __html: previewHtml }} />
+          <PreviewArticle blocks={previewHtml} />
         </section>
       )}
     </div>

@@ -1,9 +1,38 @@
-import { useDeferredValue, useMemo } from "react";
-import { renderPreview } from "./renderPreview";
+import { useDeferredValue, useEffect, useMemo, useRef, useState } from "react";
+import { createPreviewRenderer, renderBlocks, type PreviewRenderer } from "./previewRenderer";
+
+// The preview's HTML cut into its top-level blocks (joined, they are the whole HTML).
+export type PreviewBlocks = readonly string[];
 
 // Renders behind input: typing re-renders with the previous text first, and the preview
-// follows in a low-priority render that newer input may interrupt.
-export function usePreviewHtml(content: string): string {
+// follows a deferred copy of the text. Where workers exist the render itself runs in
+// one, since a render started on the page's thread cannot be interrupted by a key.
+export const usePreviewHtml = typeof Worker === "undefined" ? useInlinePreview : useWorkerPreview;
+
+function useInlinePreview(content: string): PreviewBlocks {
   const deferredContent = useDeferredValue(content);
-  return useMemo(() => renderPreview(deferredContent), [deferredContent]);
+  return useMemo(() => renderBlocks(deferredContent), [deferredContent]);
+}
+
+function useWorkerPreview(content: string): PreviewBlocks {
+  const deferredContent = useDeferredValue(content);
+  // The first text is shown at once; the renderer takes every later one.
+  const [first] = useState(content);
+  const [blocks, setBlocks] = useState(() => renderBlocks(first));
+  const renderer = useRef<PreviewRenderer>(null);
+
+  useEffect(() => {
+    const created = createPreviewRenderer(setBlocks);
+    renderer.current = created;
+    return () => created.dispose();
+  }, []);
+
+  const requested = useRef(first);
+  useEffect(() => {
+    if (requested.current === deferredContent) return;
+    requested.current = deferredContent;
+    renderer.current?.request(deferredContent);
+  }, [deferredContent]);
+
+  return blocks;
 }

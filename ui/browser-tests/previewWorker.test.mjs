@@ -1,0 +1,41 @@
+import assert from "node:assert/strict";
+import { after, afterEach, before, beforeEach, describe, it } from "node:test";
+import { startSession } from "./support/browser.mjs";
+import { closeWithoutProblems, setEditorText } from "./support/editor.mjs";
+
+// The preview renders in a worker loaded from /assets/ under the page's security policy.
+describe("preview worker", () => {
+  let session;
+  let opened;
+  before(async () => {
+    session = await startSession();
+  });
+  after(() => session?.close());
+  beforeEach(async () => {
+    opened = await session.openEditor();
+  });
+  afterEach(() => closeWithoutProblems(opened));
+
+  it("renders the preview in a worker from /assets/", async () => {
+    const { page, editor, preview } = opened;
+    await setEditorText(editor, "# From the worker\n\n::video[Clip]()\n");
+    await preview.locator("h1", { hasText: "From the worker" }).waitFor();
+    await preview.locator("figure.videoEmbed figcaption", { hasText: "Clip" }).waitFor();
+    const workers = page.workers().map((worker) => new URL(worker.url()).pathname);
+    assert.equal(workers.length, 1);
+    assert.match(workers[0], /^\/assets\/previewWorker-[\w-]+\.js$/);
+  });
+
+  it("ends on the latest text after a burst of keys, and keeps unchanged blocks", async () => {
+    const { editor, preview } = opened;
+    await setEditorText(editor, "First\n\nSecond");
+    await preview.locator("p", { hasText: "Second" }).waitFor();
+    await preview.locator("p").first().evaluate((first) => {
+      first.dataset.kept = "yes";
+    });
+    await editor.press("End");
+    await editor.pressSequentially(" more words", { delay: 0 });
+    await preview.locator("p", { hasText: "Second more words" }).waitFor();
+    assert.equal(await preview.innerHTML(), '<p data-kept="yes">First</p>\n<p>Second more words</p>\n');
+  });
+});

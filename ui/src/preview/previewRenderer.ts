@@ -1,0 +1,86 @@
+import type { PreviewRequest, PreviewResult } from "./previewMessages";
+import { renderPreview } from "./renderPreview";
+import { topLevelBlocks } from "./topLevelBlocks";
+
+// The part of a worker the renderer uses, so that tests can stand in for one.
+export interface PreviewWorker {
+  onmessage: ((event: MessageEvent<PreviewResult>) => void) | null;
+  onerror: ((event: ErrorEvent) => void) | null;
+  postMessage(request: PreviewRequest): void;
+  terminate(): void;
+}
+
+export interface PreviewRenderer {
+  // Asks for the preview of text; only the latest text asked for is ever shown.
+  request(text: string): void;
+  dispose(): void;
+}
+
+export function renderBlocks(text: string): string[] {
+  return topLevelBlocks(renderPreview(text));
+}
+
+export function startPreviewWorker(): PreviewWorker {
+  return new Worker(new URL("./previewWorker.ts", import.meta.url), { type: "module" });
+}
+
+// One render at a time in the worker: texts asked for meanwhile replace each other, and
+// only the newest is sent when the worker is free, so the preview never works through a
+// backlog of old texts. A result for a text that is no longer the newest is dropped.
+// Where the worker cannot run, rendering falls back to the page's own thread.
+export function createPreviewRenderer(
+  show: (blocks: string[]) => void,
+  startWorker: () => PreviewWorker = startPreviewWorker,
+): PreviewRenderer {
+  let worker: PreviewWorker | undefined;
+  let sentId = 0;
+  let busy = false;
+  let waiting: string | undefined;
+  let latest = "";
+  let disposed = false;
+
+  const renderInline = (text: string) => {
+    worker?.terminate();
+    worker = undefined;
+    show(renderBlocks(text));
+  };
+
+  const send = (text: string) => {
+    if (!worker) return renderInline(text);
+    sentId += 1;
+    busy = true;
+    worker.postMessage({ id: sentId, text });
+  };
+
+  try {
+    worker = startWorker();
+    worker.onmessage = ({ data }) => {
+      if (disposed || data.id !== sentId) return;
+      busy = false;
+      if (waiting === undefined) return show(data.blocks);
+      const text = waiting;
+      waiting = undefined;
+      send(text);
+    };
+    worker.onerror = () => {
+      if (disposed) return;
+      busy = false;
+      waiting = undefined;
+      renderInline(latest);
+    };
+  } catch {
+    worker = undefined;
+  }
+
+  return {
+    request(text) {
+      latest = text;
+      if (busy) waiting = text;
+      else send(text);
+    },
+    dispose() {
+      disposed = true;
+      worker?.terminate();
+    },
+  };
+}
