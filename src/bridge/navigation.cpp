@@ -15,7 +15,8 @@ std::string schemeOf(std::string_view uri) {
     std::string scheme;
     for (std::size_t i = 0; i < colon; ++i) {
         const auto c = static_cast<unsigned char>(uri[i]);
-        const bool valid = std::isalpha(c) || (i > 0 && (std::isdigit(c) || c == '+' || c == '-' || c == '.'));
+        const bool later = std::isdigit(c) || c == '+' || c == '-' || c == '.';
+        const bool valid = std::isalpha(c) || (i > 0 && later);
         if (!valid) return {};
         scheme += static_cast<char>(std::tolower(c));
     }

@@ -23,7 +23,9 @@ constexpr std::string_view bridgeTemplate = R"JS((() => {
   const wellFormed = (key, value) =>
     typeof value === "string" ? value.replace(loneSurrogate, "\uFFFD") : value;
   const asText = (value) =>
-    value !== null && typeof value === "object" && "message" in value ? String(value.message) : String(value);
+    value !== null && typeof value === "object" && "message" in value
+      ? String(value.message)
+      : String(value);
 
   // Resolves with the answer's value, or rejects with its error as a plain string.
   const call = (method, args) =>
@@ -101,7 +103,8 @@ std::string bridgeScript(std::string_view secret, std::string_view postExpressio
     replaceOnce(script, "@SECRET@", jsString(secret));
     replaceOnce(script, "@POST@", postExpression);
     replaceOnce(script, "@METHODS@", jsonText(names));
-    replaceOnce(script, "@DELIVERY@", jsString(std::string(eventDeliveryPrefix) + std::string(secret)));
+    replaceOnce(script, "@DELIVERY@",
+                jsString(std::string(eventDeliveryPrefix) + std::string(secret)));
     return script;
 }
 

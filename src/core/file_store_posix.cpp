@@ -46,16 +46,15 @@ Result<std::string> finalTarget(const std::string& path) {
     for (int hops = 0; hops < 40; ++hops) {
         struct stat facts {};
         if (::lstat(current.c_str(), &facts) != 0 || !S_ISLNK(facts.st_mode)) return current;
-        std::vector<char> buffer(static_cast<std::size_t>(facts.st_size > 0 ? facts.st_size : 255) + 1);
+        const auto expected = static_cast<std::size_t>(facts.st_size > 0 ? facts.st_size : 255);
+        std::vector<char> buffer(expected + 1);
         const ssize_t length = ::readlink(current.c_str(), buffer.data(), buffer.size());
         if (length < 0) return systemError("save", path, errno);
         const std::string target(buffer.data(), static_cast<std::size_t>(length));
-        const std::string base = target.starts_with('/')
-                                     ? target
-                                     : parentFolder(current, PathFlavour::posix) + "/" + target;
-        auto cleaned = normalizePath(base, PathFlavour::posix, "/");
-        if (!cleaned) return tl::unexpected(cleaned.error());
-        current = *cleaned;
+        // Left uncleaned: the system resolves ".." through linked folders, lexical rules do not.
+        current = target.starts_with('/')
+                      ? target
+                      : parentFolder(current, PathFlavour::posix) + "/" + target;
     }
     return systemError("save", path, ELOOP);
 }
@@ -107,7 +106,9 @@ Result<std::string> readWholeFile(const std::string& path, std::int64_t maxBytes
             return systemError("read", path, errno);
         }
         if (got == 0) break;
-        if (static_cast<std::int64_t>(content.size()) + got > maxBytes) return fail(tooLargeMessage);
+        if (static_cast<std::int64_t>(content.size()) + got > maxBytes) {
+            return fail(tooLargeMessage);
+        }
         content.append(buffer, static_cast<std::size_t>(got));
     }
     return content;

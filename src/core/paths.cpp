@@ -162,6 +162,10 @@ Result<std::string> normalizePath(std::string_view path, PathFlavour flavour,
                                   std::string_view workingDirectory) {
     const std::string_view trimmed = trimArgument(path);
     if (trimmed.empty()) return fail("no file path was provided");
+    // The system would read the path only up to the NUL and reach another file.
+    if (trimmed.find('\0') != std::string_view::npos) {
+        return fail("a file path cannot contain a NUL character");
+    }
 
     if (const SplitPath split = splitAbsolute(trimmed, flavour); !split.root.empty()) {
         return clean(split, flavour);

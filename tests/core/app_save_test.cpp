@@ -139,9 +139,14 @@ TEST_F(SaveTest, ASymbolicLinkStaysALinkAndItsTargetIsReplaced) {
     std::filesystem::create_directory(folder / "links");
     writeFile(folder / "real/target.md", "old");
     std::filesystem::create_symlink("../real/target.md", folder / "links/relative.md");
+    // ".." in a link inside a linked folder climbs from where the folder really is.
+    std::filesystem::create_directory(folder / "real/deeper");
+    std::filesystem::create_directory_symlink(folder / "real/deeper", folder / "alias");
+    std::filesystem::create_symlink("../target.md", folder / "real/deeper/up.md");
     std::filesystem::create_symlink(folder / "links/relative.md", folder / "chained.md");
 
-    for (const std::string& link : {folder / "links/relative.md", folder / "chained.md"}) {
+    for (const std::string& link :
+         {folder / "links/relative.md", folder / "chained.md", folder / "alias/up.md"}) {
         const auto saved = app->SaveMarkdown(link, "through " + link);
         ASSERT_TRUE(saved) << saved.error().message;
         EXPECT_TRUE(std::filesystem::is_symlink(link));
@@ -149,7 +154,7 @@ TEST_F(SaveTest, ASymbolicLinkStaysALinkAndItsTargetIsReplaced) {
         EXPECT_EQ(saved->path, link);
         EXPECT_EQ(saved->content, "through " + link);
     }
-    EXPECT_EQ(namesIn(folder / "real"), std::vector<std::string>{"target.md"});
+    EXPECT_EQ(namesIn(folder / "real"), (std::vector<std::string>{"deeper", "target.md"}));
 }
 
 TEST_F(SaveTest, ADanglingLinkCreatesTheFileItPointsTo) {

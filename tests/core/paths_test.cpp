@@ -102,6 +102,14 @@ TEST(NormalizePath, NothingLeftAfterTrimmingIsNoPath) {
     }
 }
 
+TEST(NormalizePath, RefusesANulThatWouldCutThePathShort) {
+    for (const PathFlavour flavour : {windows, posix}) {
+        const auto result = normalizePath(std::string_view("/etc/passwd\0.md", 15), flavour, "/w");
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error().message, "a file path cannot contain a NUL character");
+    }
+}
+
 TEST(NormalizePath, FailsWhenARelativePathHasNoWorkingDirectory) {
     EXPECT_FALSE(normalizePath("a.md", posix, ""));
     EXPECT_FALSE(normalizePath("a.md", posix, "relative/dir"));
