@@ -137,6 +137,8 @@ Result<void> replaceFileContent(const std::string& path, std::string_view conten
     struct stat old {};
     const bool exists = ::stat(target->c_str(), &old) == 0;
     if (exists && S_ISDIR(old.st_mode)) return systemError("save", path, EISDIR);
+    // Renaming would replace a file its owner made read-only; writing in place would not.
+    if (exists && ::access(target->c_str(), W_OK) != 0) return systemError("save", path, errno);
 
     const std::string folder = parentFolder(*target, PathFlavour::posix);
     const std::string name = lastPathElement(*target, PathFlavour::posix);

@@ -1,6 +1,7 @@
 // Saving: what lands on disk, and that a failed or interrupted save never loses the old file.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -132,6 +133,31 @@ TEST_F(SaveTest, KeepsTheExistingFilesPermissions) {
         EXPECT_EQ(permissionsOf(path), mode);
         EXPECT_EQ(readFile(path), "new");
     }
+}
+
+TEST_F(SaveTest, AReadOnlyFileStaysUnchangedForAnOrdinaryUser) {
+    // Root may write anything, so the save runs in a child that has become "nobody".
+    const uid_t nobody = 65534;
+    const std::string path = folder / "locked.md";
+    writeFile(path, "old");
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0777), 0);
+    ASSERT_EQ(::chown(path.c_str(), nobody, nobody), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setresgid(nobody, nobody, nobody) != 0 || ::setresuid(nobody, nobody, nobody) != 0) {
+            ::_exit(2);
+        }
+        const auto saved = app->SaveMarkdown(path, "new");
+        const bool refused = !saved && saved.error().message == "save " + path + ": Permission denied";
+        ::_exit(refused ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 2) GTEST_SKIP() << "cannot become nobody here";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save was not refused";
+    EXPECT_EQ(readFile(path), "old");
+    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"locked.md"});
 }
 
 TEST_F(SaveTest, ASymbolicLinkStaysALinkAndItsTargetIsReplaced) {
