@@ -253,6 +253,18 @@ TEST_F(AppTest, SaveAsIntoADeletedFolderFailsWithoutADialog) {
     EXPECT_TRUE(shell.saveDialogs.empty());
 }
 
+TEST(CheckDefaultDirectory, NoFolderOrAnExistingOnePasses) {
+    const ScratchFolder folder;
+    writeFile(folder / "file.md", "x");
+    EXPECT_TRUE(checkDefaultDirectory(""));
+    EXPECT_TRUE(checkDefaultDirectory(folder.path()));
+    for (const std::string bad : {folder / "missing", folder / "file.md"}) {
+        const auto checked = checkDefaultDirectory(bad);
+        ASSERT_FALSE(checked) << bad;
+        EXPECT_EQ(checked.error().message, "default directory '" + bad + "' does not exist");
+    }
+}
+
 TEST_F(AppTest, SaveAsSavesTheChoiceWithTheExtensionAdded) {
     app->Startup(&shell);
     shell.dialogAnswer = folder / "typed";
