@@ -34,7 +34,9 @@ describe("the page document", () => {
     const assets = await page.evaluate(() =>
       performance.getEntriesByType("resource").map((entry) => new URL(entry.name).pathname).filter((path) => path.startsWith("/assets/")),
     );
-    assert.equal(assets.filter((path) => path.endsWith(".js")).length, 1, assets.join(", "));
+    // Besides the preview's worker, which the page starts itself.
+    const scripts = assets.filter((path) => path.endsWith(".js") && !path.startsWith("/assets/previewWorker-"));
+    assert.equal(scripts.length, 1, assets.join(", "));
     assert.equal(assets.filter((path) => path.endsWith(".css")).length, 1, assets.join(", "));
   });
 
