@@ -258,7 +258,7 @@ TEST(CheckDefaultDirectory, NoFolderOrAnExistingOnePasses) {
     writeFile(folder / "file.md", "x");
     EXPECT_TRUE(checkDefaultDirectory(""));
     EXPECT_TRUE(checkDefaultDirectory(folder.path()));
-    for (const std::string bad : {folder / "missing", folder / "file.md"}) {
+    for (const std::string& bad : {folder / "missing", folder / "file.md"}) {
         const auto checked = checkDefaultDirectory(bad);
         ASSERT_FALSE(checked) << bad;
         EXPECT_EQ(checked.error().message, "default directory '" + bad + "' does not exist");
