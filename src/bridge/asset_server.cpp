@@ -6,7 +6,12 @@ namespace quillion::bridge {
 namespace {
 
 constexpr std::string_view contentSecurityPolicy =
-    "default-src 'self'; script-src 'self'; style-src 'self'; img-src * data: blob:; "
+    "default-src 'self'; script-src 'self'; "
+    // The preview's aligned table cells carry exactly these three style attributes; their
+    // hashes let them through while every other inline style stays refused.
+    "style-src 'self' 'unsafe-hashes' 'sha256-De7agAeYqm6ANIVvRRW6HFWi52AJW8inhFE0gSdgXnI=' "
+    "'sha256-kFAIUwypIt04FgLyVU63Lcmp2AQimPh/TdYjy04Flxs=' "
+    "'sha256-XzJlZKVo+ff9ozww9Sr2p/2TbJXITZuaWMZ9p53zN1U='; img-src * data: blob:; "
     "media-src * data: blob:; font-src 'self' data:; connect-src 'self'; frame-src 'none'; "
     "object-src 'none'; base-uri 'none'; form-action 'none'";
 

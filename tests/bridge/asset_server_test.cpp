@@ -55,7 +55,10 @@ TEST(ServeAsset, RootIsTheIndexWithItsPolicy) {
         EXPECT_EQ(header(response, "X-Content-Type-Options"), "nosniff");
         EXPECT_EQ(header(response, "Cache-Control"), "no-store");
         EXPECT_EQ(header(response, "Content-Security-Policy"),
-                  "default-src 'self'; script-src 'self'; style-src 'self'; img-src * data: blob:; "
+                  "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-hashes' "
+                  "'sha256-De7agAeYqm6ANIVvRRW6HFWi52AJW8inhFE0gSdgXnI=' "
+                  "'sha256-kFAIUwypIt04FgLyVU63Lcmp2AQimPh/TdYjy04Flxs=' "
+                  "'sha256-XzJlZKVo+ff9ozww9Sr2p/2TbJXITZuaWMZ9p53zN1U='; img-src * data: blob:; "
                   "media-src * data: blob:; font-src 'self' data:; connect-src 'self'; "
                   "frame-src 'none'; object-src 'none'; base-uri 'none'; form-action 'none'");
         EXPECT_NE(bodyOf(response).find("<div id=\"root\">"), std::string::npos);

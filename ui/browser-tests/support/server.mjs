@@ -6,7 +6,10 @@ import { extname, join, normalize } from "node:path";
 
 // The same policy as the desktop shell's page server.
 export const contentSecurityPolicy =
-  "default-src 'self'; script-src 'self'; style-src 'self'; img-src * data: blob:; " +
+  "default-src 'self'; script-src 'self'; " +
+  "style-src 'self' 'unsafe-hashes' 'sha256-De7agAeYqm6ANIVvRRW6HFWi52AJW8inhFE0gSdgXnI=' " +
+  "'sha256-kFAIUwypIt04FgLyVU63Lcmp2AQimPh/TdYjy04Flxs=' " +
+  "'sha256-XzJlZKVo+ff9ozww9Sr2p/2TbJXITZuaWMZ9p53zN1U='; img-src * data: blob:; " +
   "media-src * data: blob:; font-src 'self' data:; connect-src 'self'; frame-src 'none'; " +
   "object-src 'none'; base-uri 'none'; form-action 'none'";
 
