@@ -46,6 +46,15 @@ describe("renderPreview: video directive", () => {
     expect(html).toBe(`${figure("a.mp4", "T")}\n<p>@@QUILLION_VIDEO_0@@</p>\n`);
   });
 
+  it("puts each of many figures where its own placeholder paragraph stands", () => {
+    const directives = Array.from({ length: 12 }, (_, i) => `::video[V${i}](v${i}.mp4)`);
+    const html = renderPreview(["@@QUILLION_VIDEO_11@@", "@@QUILLION_VIDEO_011@@", ...directives].join("\n\n"));
+    const figures = Array.from({ length: 11 }, (_, i) => `${figure(`v${i}.mp4`, `V${i}`)}\n`).join("");
+    expect(html).toBe(
+      `${figure("v11.mp4", "V11")}\n<p>@@QUILLION_VIDEO_011@@</p>\n${figures}<p>@@QUILLION_VIDEO_11@@</p>\n`,
+    );
+  });
+
   it("numbers directives from 0 in every render", () => {
     expect(renderPreview("x\n::video[A](a)")).toContain("@@QUILLION_VIDEO_0@@");
     expect(renderPreview("x\n::video[B](b)")).toContain("@@QUILLION_VIDEO_0@@");

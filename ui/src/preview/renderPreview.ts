@@ -35,15 +35,30 @@ function takeOutVideos(text: string): { text: string; figures: Figure[] } {
   return { text: result, figures };
 }
 
+// A placeholder that markdown-it made a paragraph of its own.
+const placeholderParagraph = /<p>@@QUILLION_VIDEO_\d+@@<\/p>/g;
+
+// Puts each figure where the first paragraph of its placeholder stands, in one pass over
+// the HTML: a figure's markup never holds a placeholder paragraph, so putting one in
+// cannot move where the next one goes.
+function putInFigures(html: string, figures: Figure[]): string {
+  if (figures.length === 0) return html;
+  const markupOf = new Map(figures.map(({ paragraph, markup }) => [paragraph, markup]));
+  const parts: string[] = [];
+  let copied = 0;
+  for (const match of html.matchAll(placeholderParagraph)) {
+    const markup = markupOf.get(match[0]);
+    if (markup === undefined) continue;
+    markupOf.delete(match[0]);
+    parts.push(html.slice(copied, match.index), markup);
+    copied = match.index + match[0].length;
+  }
+  parts.push(html.slice(copied));
+  return parts.join("");
+}
+
 export function renderPreview(markdown: unknown): string {
   const source = typeof markdown === "string" ? markdown : markdown == null ? "" : String(markdown);
   const { text, figures } = takeOutVideos(source);
-  let html = markdownRenderer.render(text);
-  for (const { paragraph, markup } of figures) {
-    // Only where the placeholder became a paragraph of its own; spliced by position,
-    // since a replacement string would read "$" in the markup as a pattern.
-    const at = html.indexOf(paragraph);
-    if (at >= 0) html = html.slice(0, at) + markup + html.slice(at + paragraph.length);
-  }
-  return html;
+  return putInFigures(markdownRenderer.render(text), figures);
 }
