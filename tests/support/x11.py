@@ -41,15 +41,36 @@ def pixel(path, x: int, y: int) -> tuple[int, int, int]:
     return tuple(int(part) for part in text.split(","))
 
 
+def is_blank(path) -> bool:
+    """True when the picture is one flat colour, as a window is before its content is drawn."""
+    spread = subprocess.run(["convert", str(path), "-format", "%[fx:standard_deviation]", "info:"],
+                            capture_output=True, text=True, check=True).stdout
+    return float(spread) < 0.001
+
+
 def click(window: int, x: int, y: int) -> None:
     subprocess.run(["xdotool", "mousemove", "--window", str(window), str(x), str(y), "click", "1"], check=True)
+
+
+def _focus(window: int) -> None:
+    # Focusing the window that has the focus already moves it out and back in, and a key
+    # sent meanwhile can be lost.
+    focused = subprocess.run(["xdotool", "getwindowfocus"], capture_output=True, text=True).stdout.strip()
+    if focused != str(window):
+        subprocess.run(["xdotool", "windowfocus", "--sync", str(window)], check=True)
 
 
 def press(window: int, key: str) -> None:
     # Focus first, then type through XTEST: keys sent to a window directly are marked as
     # synthetic, and GTK ignores those.
-    subprocess.run(["xdotool", "windowfocus", "--sync", str(window)], check=True)
+    _focus(window)
     subprocess.run(["xdotool", "key", key], check=True)
+
+
+def type_text(window: int, text: str) -> None:
+    """Types text key by key into the focused widget of window, as press does."""
+    _focus(window)
+    subprocess.run(["xdotool", "type", "--delay", "25", "--", text], check=True)
 
 
 class _ClientMessage(ctypes.Structure):
