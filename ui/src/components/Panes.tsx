@@ -1,4 +1,4 @@
-import type { RefObject } from "react";
+import { useLayoutEffect, type RefObject } from "react";
 import { PreviewArticle } from "../preview/PreviewArticle";
 import type { PreviewBlocks } from "../preview/usePreviewHtml";
 import type { ViewMode } from "./ViewModeSwitch";
@@ -12,6 +12,14 @@ interface Props {
 }
 
 export function Panes({ viewMode, content, previewHtml, editorRef, onContentChange }: Props) {
+  // Not a controlled text area, nor one with a default value: React would rewrite that, the
+  // whole text, on every key, which costs more than the key itself on a long document.
+  // The text is set only when it differs from what the editor holds (mount, undo, redo,
+  // commands, loads).
+  useLayoutEffect(() => {
+    const editor = editorRef.current;
+    if (editor && editor.value !== content) editor.value = content;
+  });
   return (
     <div className={`panes ${viewMode}`}>
       {viewMode !== "preview" && (
@@ -19,7 +27,6 @@ export function Panes({ viewMode, content, previewHtml, editorRef, onContentChan
           <textarea
             ref={editorRef}
             spellCheck={true}
-            value={content}
             onChange={(event) => onContentChange(event.target.value)}
           />
         </section>
