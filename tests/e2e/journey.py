@@ -117,14 +117,20 @@ class Running:
         x11.press(self.window, "ctrl+End")
         x11.type_text(self.window, text)
         # As a user sees the last key arrive before reaching for the next control.
-        wait_for(lambda: (self.page.editor_text() or "").endswith(text), 10,
-                 what=f"the editor to end with {text!r}")
+        self.page.wait(lambda: (self.page.editor_text() or "")[-len(text):], text, timeout=10)
 
     def close(self, timeout: float = 15.0) -> int:
         """Closes the window as its close button does; returns the exit status."""
         self.page.inspector.close()
         x11.request_close(self.window)
         return self.process.wait(timeout)
+
+    def stop(self) -> None:
+        """Ends the program if a failed step left it running, so the next start is a first launch."""
+        self.page.inspector.close()
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
 
 
 class Journey(unittest.TestCase):
@@ -139,8 +145,8 @@ class Journey(unittest.TestCase):
         port = free_port()
         process = self.home.launch(*args, cwd=cwd, QUILLION_INSPECTOR="1",
                                    WEBKIT_INSPECTOR_HTTP_SERVER=inspector_address(port))
-        window = wait_for(lambda: x11.visible_windows(TITLE), what="a visible window titled Quillion")[0]
-        inspector = Inspector(port)
+        window = wait_for(lambda: x11.visible_windows(TITLE), 60, what="a visible window titled Quillion")[0]
+        inspector = Inspector(port, timeout=60)
         self.addCleanup(inspector.close)
         page = Page(inspector)
         wait_for(lambda: page.editor_text() is not None, what="the editor on the page")

@@ -5,6 +5,7 @@ import ctypes
 import ctypes.util
 import re
 import subprocess
+import time
 
 
 def visible_windows(name: str) -> list[int]:
@@ -32,6 +33,23 @@ def has_icon(window: int) -> bool:
 
 def screenshot(window: int, path) -> None:
     subprocess.run(["import", "-window", str(window), str(path)], check=True)
+
+
+def settled_screenshot(window: int, path, timeout: float = 20.0) -> None:
+    """A screenshot taken once two in a row, a moment apart, show the same pixels: the
+    window is drawn some time after the page changed."""
+    deadline = time.monotonic() + timeout
+    previous = None
+    while True:
+        screenshot(window, path)
+        pixels = subprocess.run(["convert", str(path), "-format", "%#", "info:"],
+                                capture_output=True, text=True, check=True).stdout
+        if pixels == previous:
+            return
+        if time.monotonic() > deadline:
+            raise AssertionError(f"the window kept changing for {timeout} s")
+        previous = pixels
+        time.sleep(0.3)
 
 
 def pixel(path, x: int, y: int) -> tuple[int, int, int]:
@@ -70,7 +88,13 @@ def press(window: int, key: str) -> None:
 def type_text(window: int, text: str) -> None:
     """Types text key by key into the focused widget of window, as press does."""
     _focus(window)
-    subprocess.run(["xdotool", "type", "--delay", "25", "--", text], check=True)
+    # xdotool types a line feed as a key GTK does not take for Enter, so lines are joined
+    # with the Return key.
+    for number, line in enumerate(text.split("\n")):
+        if number:
+            subprocess.run(["xdotool", "key", "Return"], check=True)
+        if line:
+            subprocess.run(["xdotool", "type", "--delay", "25", "--", line], check=True)
 
 
 class _ClientMessage(ctypes.Structure):
