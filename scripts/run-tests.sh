@@ -6,7 +6,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 say() { printf '\033[1m==> %s\033[0m\n' "$*"; }
 failed=()
 
-say "Native tests (core, bridge, real window under Xvfb)"
+say "Native tests (core, bridge), the real window and the end-to-end journeys under Xvfb"
 (cd "$root/build" && ctest --output-on-failure --timeout 300) || failed+=(native)
 
 say "Page unit and component tests"
@@ -16,7 +16,7 @@ say "Page in a real browser"
 (cd "$root/ui" && npm run --silent test:browser) || failed+=(browser)
 
 if ((${#failed[@]})); then
-  say "FAILED: ${failed[*]}"
+  say "FAILED: ${failed[*]} (after ${SECONDS} s)"
   exit 1
 fi
-say "All test suites passed"
+say "All test suites passed in ${SECONDS} s"

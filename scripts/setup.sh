@@ -23,6 +23,14 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q "${missing[@]}"
 fi
 
+node_major_minor=$(node -p 'process.versions.node.split(".").slice(0, 2).join(" ")')
+read -r node_major node_minor <<<"$node_major_minor"
+if ((node_major < 20 || (node_major == 20 && node_minor < 19))); then
+  echo "Node.js $(node --version) is too old for the page's build, which needs 20.19 or newer:" \
+       "install a newer Node.js, then run this again." >&2
+  exit 1
+fi
+
 if [ ! -d "$root/ui/node_modules" ] || [ "$root/ui/package-lock.json" -nt "$root/ui/node_modules/.package-lock.json" ]; then
   say "Installing the page's npm packages"
   (cd "$root/ui" && npm ci --no-audit --no-fund)
