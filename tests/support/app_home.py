@@ -95,6 +95,9 @@ class AppHome:
                 except subprocess.TimeoutExpired:
                     process.kill()
                     process.wait()
+            for stream in (process.stdout, process.stderr):
+                if stream:
+                    stream.close()
         shutil.rmtree(self.root, ignore_errors=True)
 
 
