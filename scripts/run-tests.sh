@@ -15,6 +15,9 @@ say "Page unit and component tests"
 say "Page in a real browser"
 (cd "$root/ui" && npm run --silent test:browser) || failed+=(browser)
 
+say "Bench, quick mode (keeps the bench working; its figures are printed, not checked)"
+"$root/bench/run" --quick || failed+=(bench)
+
 if ((${#failed[@]})); then
   say "FAILED: ${failed[*]} (after ${SECONDS} s)"
   exit 1

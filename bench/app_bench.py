@@ -1,0 +1,335 @@
+#!/usr/bin/python3
+"""The real programs under Xvfb, beside the peer in the same run: open to ready, and the
+memory of the whole process tree. Methods adapted from the shared peer bench.
+    app_bench.py RUNS DOCS_DIR QUILLION [--no-peer] [--docs small,1m,5m] [--edits N]
+
+Own Xvfb (a free display) and a private session bus without service activation. Each
+program has one private HOME for the whole bench and is launched once, uncounted, to warm
+its caches. For each run, program and document, the program starts with a fresh copy of
+the document as its argument, and these are taken:
+  painted  exec -> the first window grab (every 100 ms) in which >= 99% of sampled bytes
+           equal the window once settled: the first screen in its final look. For Quillion
+           that screen shows the rendered document in the preview pane.
+  settled  exec -> start of the first 1 s in which the whole process tree used <= 30 ms CPU
+           (after the window mapped): everything, the whole preview included, is done.
+  rss      with 1m open, 2 s after settling: the sum of Rss over the process tree (the web
+           view's processes included), from /proc/PID/smaps_rollup.
+Quillion with 1m also types N characters (xdotool, 40 ms apart) into the editor, waits for
+the tree to settle and for autosave to write them, and takes rss again.
+One JSON line per measurement on stdout: {"figure","subject","doc","run", value keys}.
+"""
+import json
+import os
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+from Xlib import X, Xatom, display, protocol
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+PAGE = os.sysconf("SC_PAGE_SIZE")
+TYPED = ("the quick brown fox jumps over the lazy dog " * 8)
+
+
+def tree(root):
+    """PIDs of root and all its descendants, with (cpu ticks incl. reaped children, rss bytes)."""
+    kids, info = {}, {}
+    for d in os.listdir("/proc"):
+        if not d.isdigit():
+            continue
+        try:
+            s = open(f"/proc/{d}/stat").read()
+        except OSError:
+            continue
+        f = s[s.rindex(")") + 2:].split()
+        pid, ppid = int(d), int(f[1])
+        kids.setdefault(ppid, []).append(pid)
+        info[pid] = (int(f[11]) + int(f[12]) + int(f[13]) + int(f[14]), int(f[21]) * PAGE)
+    out, todo = {}, [root]
+    while todo:
+        p = todo.pop()
+        if p in info:
+            out[p] = info[p]
+            todo += kids.get(p, [])
+    return out
+
+
+def tree_rss(pids):
+    total = 0
+    for p in pids:
+        try:
+            for line in open(f"/proc/{p}/smaps_rollup"):
+                if line.startswith("Rss:"):
+                    total += int(line.split()[1]) * 1024
+        except OSError:
+            pass
+    return total
+
+
+def starttime(pid):
+    try:
+        f = open(f"/proc/{pid}/stat").read()
+        f = f[f.rindex(")") + 2:].split()
+        return None if f[0] in "ZX" else f[19]
+    except OSError:
+        return None
+
+
+def grab(win):
+    g = win.get_geometry()
+    return win.get_image(0, 0, g.width, g.height, X.ZPixmap, 0xFFFFFFFF).data[::4]
+
+
+def same(a, b):
+    if len(a) != len(b):
+        return 0.0
+    n = len(a)
+    diff = sum(1 for i in range(0, n, 7) if a[i] != b[i])
+    return 1 - diff / (n / 7)
+
+
+class Session:
+    """Xvfb on a free display and a session bus, for the whole bench."""
+
+    def __init__(self):
+        self.work = tempfile.mkdtemp(prefix="quillion-app-bench-")
+        read, write = os.pipe()
+        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1600x1000x24",
+                                      "-nolisten", "tcp"], pass_fds=(write,), stderr=subprocess.DEVNULL)
+        os.close(write)
+        number = b""
+        while not number.endswith(b"\n"):
+            chunk = os.read(read, 16)
+            if not chunk:
+                raise RuntimeError("Xvfb did not start")
+            number += chunk
+        self.display = ":" + number.decode().strip()
+        os.close(read)
+        self.bus = subprocess.Popen(["dbus-daemon", "--config-file", os.path.join(HERE, "session.conf"), "--nofork",
+                                     "--print-address=1"], stdout=subprocess.PIPE, text=True,
+                                    stderr=subprocess.DEVNULL)
+        self.bus_address = self.bus.stdout.readline().strip()
+        self.dpy = display.Display(self.display)
+        self.dpy.set_error_handler(lambda *a: None)
+        self.dpy.screen().root.change_attributes(event_mask=X.SubstructureNotifyMask)
+        self.dpy.sync()
+
+    def env(self, home):
+        for sub in ("config", "cache", "data", "runtime"):
+            os.makedirs(os.path.join(home, sub), mode=0o700, exist_ok=True)
+        os.makedirs(os.path.join(home, "config/glib-2.0/settings"), exist_ok=True)
+        return dict(os.environ, HOME=home, DISPLAY=self.display, DBUS_SESSION_BUS_ADDRESS=self.bus_address,
+                    XDG_CONFIG_HOME=os.path.join(home, "config"), XDG_CACHE_HOME=os.path.join(home, "cache"),
+                    XDG_DATA_HOME=os.path.join(home, "data"), XDG_RUNTIME_DIR=os.path.join(home, "runtime"),
+                    GSETTINGS_BACKEND="keyfile", GTK_A11Y="none", NO_AT_BRIDGE="1", LANG="C.UTF-8")
+
+    def close(self):
+        for d in os.listdir("/proc"):  # services our bus started: end them by PID
+            try:
+                if d.isdigit() and int(d) != self.bus.pid and \
+                        self.bus_address.encode() in open(f"/proc/{d}/environ", "rb").read():
+                    os.kill(int(d), signal.SIGTERM)
+            except OSError:
+                pass
+        self.bus.terminate(); self.bus.wait()
+        self.xvfb.terminate(); self.xvfb.wait()
+        shutil.rmtree(self.work, ignore_errors=True)
+
+
+class Run:
+    def __init__(self, session, argv, wm_class, home):
+        self.s, self.dpy, self.argv, self.cls = session, session.dpy, argv, wm_class
+        self.samples, self.frames, self.win, self.t_map = [], [], None, None
+        self.home = home
+        self.env = session.env(home)
+
+    def now(self):
+        return time.monotonic() - self.t0
+
+    def start(self, path):
+        self.dpy.sync()
+        while self.dpy.pending_events():
+            self.dpy.next_event()
+        self.t0 = time.monotonic()
+        self.proc = subprocess.Popen(self.argv + [path], env=self.env, stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL, cwd=self.home)
+
+    def sample(self):
+        tr = tree(self.proc.pid)
+        self.samples.append((self.now(), sum(c for c, _ in tr.values())))
+        return tr
+
+    def pump(self, secs, frames=False):
+        end = time.monotonic() + secs
+        while True:
+            while self.dpy.pending_events():
+                ev = self.dpy.next_event()
+                if ev.type == X.MapNotify and not ev.override and self.win is None:
+                    try:
+                        cls = " ".join(ev.window.get_wm_class() or ()).lower()
+                        g = ev.window.get_geometry()
+                    except Exception:
+                        continue
+                    if self.cls in cls and g.width >= 300 and g.height >= 200:
+                        self.win, self.t_map = ev.window, self.now()
+            if frames and self.win is not None and (not self.frames or self.now() - self.frames[-1][0] >= 0.1):
+                try:
+                    self.frames.append((self.now(), grab(self.win)))
+                except Exception:
+                    pass
+            left = end - time.monotonic()
+            if left <= 0:
+                return
+            select.select([self.dpy.fileno()], [], [], min(0.05, left))
+            if not self.samples or self.now() - self.samples[-1][0] >= 0.05:
+                self.sample()
+            if self.proc.poll() is not None:
+                raise RuntimeError(f"{self.argv[0]} exited early with status {self.proc.returncode}")
+
+    def wait_settled(self, after, frames=False, timeout=180.0):
+        """Start of the first 1 s with <= 3 ticks of tree CPU, at or after `after` and the map."""
+        deadline = time.monotonic() + timeout
+        i = j = 0
+        while True:
+            S = self.samples
+            while self.win is not None and i < len(S):
+                if S[i][0] < max(after, self.t_map):
+                    i += 1
+                    continue
+                j = max(j, i)
+                while j < len(S) and S[j][0] < S[i][0] + 1.0:
+                    j += 1
+                if j == len(S):
+                    break
+                if S[j][1] - S[i][1] <= 3:
+                    return S[i][0]
+                i += 1
+            if time.monotonic() > deadline:
+                raise RuntimeError(f"{self.argv[0]}: not settled within {timeout} s")
+            self.pump(0.05, frames)
+
+    def close(self):
+        before = {p: starttime(p) for p in tree(self.proc.pid)}
+        try:
+            if self.win is None:
+                raise RuntimeError("no window")
+            msg = protocol.event.ClientMessage(window=self.win, client_type=self.dpy.intern_atom("WM_PROTOCOLS"),
+                                               data=(32, [self.dpy.intern_atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]))
+            self.win.send_event(msg, event_mask=0)
+            self.dpy.flush()
+            self.proc.wait(timeout=20)
+        except Exception:
+            pass
+        if self.proc.poll() is None:
+            for sig in (signal.SIGTERM, signal.SIGKILL):
+                for p in before:
+                    try:
+                        os.kill(p, sig)
+                    except ProcessLookupError:
+                        pass
+                try:
+                    self.proc.wait(timeout=5)
+                    break
+                except subprocess.TimeoutExpired:
+                    pass
+        time.sleep(1.0)
+        for p, st in before.items():  # a helper of this run that outlived the program
+            if st is not None and starttime(p) == st:
+                try:
+                    os.kill(p, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
+
+
+def open_run(session, subject, argv, wm_class, home, path, doc, run, edits, record=True):
+    def emit(**values):
+        if record:
+            print(json.dumps(values), flush=True)
+
+    r = Run(session, argv, wm_class, home)
+    r.start(path)
+    try:
+        while r.win is None:
+            r.pump(0.02)
+        settled = r.wait_settled(0.0, frames=True)
+        final = grab(r.win)
+        painted = next((t for t, f in r.frames if same(f, final) >= 0.99), settled)
+        emit(figure="open", subject=subject, doc=doc, run=run, painted=painted, settled=settled)
+        if doc == "1m":
+            r.pump(2.0)
+            emit(figure="memory", subject=subject, doc=doc, run=run, stage="opened", mb=tree_rss(tree(r.proc.pid)) / 2**20)
+        if edits and doc == "1m":
+            g = r.win.get_geometry()
+            # The editor pane: past the rail, below the top bar and toolbar.
+            subprocess.run(["xdotool", "mousemove", "--window", str(r.win.id), str(int(g.width * 0.35)),
+                            str(int(g.height * 0.5)), "click", "1"], env=r.env, check=True)
+            text = (TYPED * (edits // len(TYPED) + 1))[:edits]
+            typist = subprocess.Popen(["xdotool", "type", "--delay", "40", text], env=r.env)
+            while typist.poll() is None:
+                r.pump(0.05)
+            last = r.now()
+            r.wait_settled(last, timeout=900.0)
+            # Autosave writes 1.4 s after the last key: the edits reached the document.
+            deadline = time.monotonic() + 60
+            while text.strip()[-20:].encode() not in open(path, "rb").read():
+                if time.monotonic() > deadline:
+                    raise RuntimeError("the typed text never reached the file")
+                r.pump(0.2)
+            r.wait_settled(r.now())
+            r.pump(2.0)
+            emit(figure="memory", subject=subject, doc=doc, run=run, stage=f"after {edits} edits",
+                 mb=tree_rss(tree(r.proc.pid)) / 2**20)
+    finally:
+        r.close()
+
+
+def main():
+    args = sys.argv[1:]
+    peer = "--no-peer" not in args
+    args = [a for a in args if a != "--no-peer"]
+    docs = ["small", "1m", "5m"]
+    if "--docs" in args:
+        i = args.index("--docs"); docs = args[i + 1].split(","); del args[i:i + 2]
+    edits = 240
+    if "--edits" in args:
+        i = args.index("--edits"); edits = int(args[i + 1]); del args[i:i + 2]
+    runs, docs_dir, quillion = int(args[0]), args[1], args[2]
+    programs = [("Quillion", [quillion], "quillion")]
+    if peer:
+        programs.append(("apostrophe", ["apostrophe"], "apostrophe"))
+    session = Session()
+    # One home per program for the whole bench, as a user's profile; a first launch that is
+    # not counted builds the caches a first start of any program pays for once (fonts,
+    # shaders, the media plug-in registry).
+    homes = {subject: tempfile.mkdtemp(prefix=f"home-{subject}-", dir=session.work) for subject, _, _ in programs}
+    try:
+        for subject, argv, wm_class in programs:
+            path = os.path.join(session.work, f"warm-up-{subject}.md")
+            shutil.copy(os.path.join(docs_dir, "1m.md"), path)
+            try:
+                open_run(session, subject, argv, wm_class, homes[subject], path, "1m", -1, 0, record=False)
+            except Exception as error:
+                print(json.dumps({"figure": "error", "subject": subject, "doc": "1m", "run": -1,
+                                  "error": f"warm-up: {error}"}), flush=True)
+        for run in range(runs):
+            for doc in docs:
+                for subject, argv, wm_class in programs:
+                    # A fresh copy each time: Quillion autosaves into it.
+                    path = os.path.join(session.work, f"{doc}-{run}-{subject}.md")
+                    shutil.copy(os.path.join(docs_dir, f"{doc}.md"), path)
+                    try:
+                        open_run(session, subject, argv, wm_class, homes[subject], path, doc, run,
+                                 edits if subject == "Quillion" else 0)
+                    except Exception as error:
+                        print(json.dumps({"figure": "error", "subject": subject, "doc": doc, "run": run,
+                                          "error": str(error)}), flush=True)
+    finally:
+        session.close()
+
+
+if __name__ == "__main__":
+    main()

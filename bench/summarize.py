@@ -1,0 +1,116 @@
+#!/usr/bin/env python3
+"""Prints the bench's one table from the JSON lines the measuring scripts wrote.
+    summarize.py RESULTS.jsonl
+Each figure is the median with [min-max] and the number of runs; each comparison is a
+ratio taken pair by pair within a run (same document, same round), then summarised the
+same way, so that a noisy moment weighs on both sides of a pair alike."""
+import collections
+import json
+import statistics
+import sys
+
+records = [json.loads(line) for line in open(sys.argv[1]) if line.startswith("{")]
+rows = []
+
+
+def stat(values, fmt):
+    values = [v for v in values if v is not None]
+    if not values:
+        return "n/a", None
+    med = statistics.median(values)
+    return f"{fmt.format(med)} [{fmt.format(min(values))}–{fmt.format(max(values))}] n={len(values)}", med
+
+
+def row(figure, what, doc, values, fmt, budget=None, check=None):
+    text, med = stat(values, fmt)
+    verdict = "" if check is None or med is None else ("met" if check(med) else "NOT met")
+    rows.append((figure, what, doc, text, budget or "", verdict))
+
+
+def pick(figure, subject=None, **keys):
+    return [r for r in records if r["figure"] == figure and (subject is None or r.get("subject") == subject)
+            and all(r.get(k) == v for k, v in keys.items())]
+
+
+def by_run(items, key):
+    return {(r["doc"], r["run"]): r[key] for r in items}
+
+
+def ratios(numerators, denominators):
+    return [n / denominators[k] for k, n in numerators.items() if k in denominators and denominators[k]]
+
+
+def docs_of(items):
+    order = ["small", "100k", "1m", "5m", "10m", "50m"]
+    return sorted({r["doc"] for r in items}, key=lambda d: order.index(d) if d in order else 99)
+
+
+# 1. Back end in process.
+base_name = "read + validate UTF-8"
+for doc in docs_of(pick("backend")):
+    base = by_run(pick("backend", base_name, doc=doc), "ms")
+    row("1 back end", f"{base_name} (ms)", doc, list(base.values()), "{:.1f}")
+    for op in ("OpenMarkdownPath", "SaveMarkdown"):
+        times = by_run(pick("backend", op, doc=doc), "ms")
+        row("1 back end", f"{op} (ms)", doc, list(times.values()), "{:.1f}")
+        row("1 back end", f"{op} ÷ read + validate", doc, ratios(times, base), "{:.2f}×", "≤ 3×", lambda m: m <= 3)
+
+# 2. Preview.
+for doc in docs_of(pick("preview")):
+    ours = by_run(pick("preview", "renderPreview", doc=doc), "ms")
+    floor = by_run(pick("preview", "md4c (md2html)", doc=doc), "ms")
+    row("2 preview", "renderPreview (ms)", doc, list(ours.values()), "{:.1f}")
+    if floor:
+        row("2 preview", "md4c md_html, the floor (ms)", doc, list(floor.values()), "{:.2f}")
+        row("2 preview", "renderPreview ÷ md4c", doc, ratios(ours, floor), "{:.0f}×", "informational")
+
+# 3. Typing.
+for doc in docs_of(pick("typing")):
+    ours = pick("typing", "Quillion page in Chromium", doc=doc)
+    bare = pick("typing", "bare text area in Chromium", doc=doc)
+    row("3 typing", "key → next frame p50 (ms)", doc, [r["p50"] for r in ours], "{:.0f}")
+    row("3 typing", "key → next frame p95 (ms)", doc, [r["p95"] for r in ours], "{:.0f}", "≤ 16 ms", lambda m: m <= 16)
+    row("3 typing", "keys measured per run", doc, [r["keys"] for r in ours], "{:.0f}")
+    row("3 typing", "last key → preview shows it (ms)", doc, [r["previewCaughtUpMs"] for r in ours], "{:.0f}")
+    if bare:
+        row("3 typing", "bare text area, same text: p95 (ms)", doc, [r["p95"] for r in bare], "{:.0f}")
+        row("3 typing", "p95 ÷ bare text area p95", doc, ratios(by_run(ours, "p95"), by_run(bare, "p95")), "{:.2f}×", "informational")
+
+# 4. Open to ready.
+budgets = {"small": 1 / 2, "1m": 1 / 5, "5m": 1 / 10}
+for doc in docs_of(pick("open")):
+    ours = pick("open", "Quillion", doc=doc)
+    peer = pick("open", "apostrophe", doc=doc)
+    for key, label in (("painted", "first screen painted, final look"), ("settled", "settled (tree CPU quiet)")):
+        row("4 open", f"Quillion: {label} (s)", doc, [r[key] for r in ours], "{:.2f}")
+        if peer:
+            row("4 open", f"apostrophe: {label} (s)", doc, [r[key] for r in peer], "{:.2f}")
+            limit = budgets.get(doc)
+            row("4 open", f"Quillion ÷ apostrophe, {key}", doc, ratios(by_run(ours, key), by_run(peer, key)), "{:.2f}",
+                f"≤ {limit:.2f}" if limit else None, (lambda m, l=limit: m <= l) if limit else None)
+
+# 5. Memory.
+opened = {r["run"]: r["mb"] for r in pick("memory", "Quillion", stage="opened")}
+peer_opened = {r["run"]: r["mb"] for r in pick("memory", "apostrophe", stage="opened")}
+edited = [r for r in pick("memory", "Quillion") if r["stage"].startswith("after")]
+if opened:
+    row("5 memory", "Quillion tree RSS, 1m opened (MB)", "1m", list(opened.values()), "{:.0f}")
+if peer_opened:
+    row("5 memory", "apostrophe tree RSS, 1m opened (MB)", "1m", list(peer_opened.values()), "{:.0f}")
+    row("5 memory", "Quillion ÷ apostrophe, opened", "1m",
+        [opened[k] / v for k, v in peer_opened.items() if k in opened], "{:.2f}", "≤ 1", lambda m: m <= 1)
+if edited:
+    row("5 memory", f"Quillion tree RSS {edited[0]['stage']} (MB)", "1m", [r["mb"] for r in edited], "{:.0f}")
+    row("5 memory", f"growth from {edited[0]['stage'].removeprefix('after ')} (MB)", "1m",
+        [r["mb"] - opened[r["run"]] for r in edited if r["run"] in opened], "{:+.0f}", "≤ 64 MB", lambda m: m <= 64)
+
+errors = [r for r in records if r["figure"] == "error"]
+widths = [max(len(str(r[i])) for r in rows + [("Figure", "Measure", "Doc", "Median [min–max] n", "Budget", "")]) for i in range(6)]
+line = lambda cells: "| " + " | ".join(str(c).ljust(w) for c, w in zip(cells, widths)) + " |"
+print(line(("Figure", "Measure", "Doc", "Median [min–max] n", "Budget", "")))
+print("|" + "|".join("-" * (w + 2) for w in widths) + "|")
+for r in rows:
+    print(line(r))
+for e in errors:
+    print(f"error: {e['subject']} {e['doc']} run {e['run']}: {e['error']}")
+sys.exit(1 if errors else 0)
