@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The real programs under Xvfb, beside the peer in the same run: open to ready, and the
 memory of the whole process tree. Methods adapted from the shared peer bench.
-    app_bench.py RUNS DOCS_DIR QUILLION [--no-peer] [--docs small,1m,5m] [--edits N]
+    app_bench.py RUNS DOCS_DIR QUILLION [--no-peer] [--docs small,1m,5m] [--edits N] [--memory-doc 1m]
 
 Own Xvfb (a free display) and a private session bus without service activation. Each
 program has one private HOME for the whole bench and is launched once, uncounted, to warm
@@ -12,9 +12,9 @@ the document as its argument, and these are taken:
            that screen shows the rendered document in the preview pane.
   settled  exec -> start of the first 1 s in which the whole process tree used <= 30 ms CPU
            (after the window mapped): everything, the whole preview included, is done.
-  rss      with 1m open, 2 s after settling: the sum of Rss over the process tree (the web
+  rss      with the memory document (1m) open, 2 s after settling: the sum of Rss over the process tree (the web
            view's processes included), from /proc/PID/smaps_rollup.
-Quillion with 1m also types N characters (xdotool, 40 ms apart) into the editor, waits for
+Quillion with that document also types N characters (xdotool, 40 ms apart) into the editor, waits for
 the tree to settle and for autosave to write them, and takes rss again.
 One JSON line per measurement on stdout: {"figure","subject","doc","run", value keys}.
 """
@@ -245,7 +245,7 @@ class Run:
                     pass
 
 
-def open_run(session, subject, argv, wm_class, home, path, doc, run, edits, record=True):
+def open_run(session, subject, argv, wm_class, home, path, doc, run, edits, memory_doc, record=True):
     def emit(**values):
         if record:
             print(json.dumps(values), flush=True)
@@ -259,10 +259,10 @@ def open_run(session, subject, argv, wm_class, home, path, doc, run, edits, reco
         final = grab(r.win)
         painted = next((t for t, f in r.frames if same(f, final) >= 0.99), settled)
         emit(figure="open", subject=subject, doc=doc, run=run, painted=painted, settled=settled)
-        if doc == "1m":
+        if doc == memory_doc:
             r.pump(2.0)
             emit(figure="memory", subject=subject, doc=doc, run=run, stage="opened", mb=tree_rss(tree(r.proc.pid)) / 2**20)
-        if edits and doc == "1m":
+        if edits and doc == memory_doc:
             g = r.win.get_geometry()
             # The editor pane: past the rail, below the top bar and toolbar.
             subprocess.run(["xdotool", "mousemove", "--window", str(r.win.id), str(int(g.width * 0.35)),
@@ -271,23 +271,31 @@ def open_run(session, subject, argv, wm_class, home, path, doc, run, edits, reco
             typist = subprocess.Popen(["xdotool", "type", "--delay", "40", text], env=r.env)
             while typist.poll() is None:
                 r.pump(0.05)
-            last = r.now()
-            r.wait_settled(last, timeout=900.0)
-            # Autosave writes 1.4 s after the last key: the edits reached the document.
-            deadline = time.monotonic() + 60
+            # Autosave writes 1.4 s after the last key: every edit reached the document.
+            deadline = time.monotonic() + 900
             while text.strip()[-20:].encode() not in open(path, "rb").read():
                 if time.monotonic() > deadline:
                     raise RuntimeError("the typed text never reached the file")
                 r.pump(0.2)
-            r.wait_settled(r.now())
+            # The editor keeps its caret blinking, and under Xvfb every blink is drawn by
+            # software GL: the tree is never quiet while the editor has the focus.
+            subprocess.run(["xdotool", "mousemove", "--window", str(r.win.id), str(int(g.width * 0.6)),
+                            str(g.height - 10), "click", "1"], env=r.env, check=True)
+            try:
+                r.wait_settled(r.now(), timeout=120.0)
+                settled = True
+            except RuntimeError:
+                settled = False
             r.pump(2.0)
             emit(figure="memory", subject=subject, doc=doc, run=run, stage=f"after {edits} edits",
-                 mb=tree_rss(tree(r.proc.pid)) / 2**20)
+                 mb=tree_rss(tree(r.proc.pid)) / 2**20, settled=settled)
     finally:
         r.close()
 
 
 def main():
+    # Ended by a signal, the bench still closes the programs, Xvfb and the bus it started.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     args = sys.argv[1:]
     peer = "--no-peer" not in args
     args = [a for a in args if a != "--no-peer"]
@@ -297,6 +305,9 @@ def main():
     edits = 240
     if "--edits" in args:
         i = args.index("--edits"); edits = int(args[i + 1]); del args[i:i + 2]
+    memory_doc = "1m"
+    if "--memory-doc" in args:
+        i = args.index("--memory-doc"); memory_doc = args[i + 1]; del args[i:i + 2]
     runs, docs_dir, quillion = int(args[0]), args[1], args[2]
     programs = [("Quillion", [quillion], "quillion")]
     if peer:
@@ -309,9 +320,10 @@ def main():
     try:
         for subject, argv, wm_class in programs:
             path = os.path.join(session.work, f"warm-up-{subject}.md")
-            shutil.copy(os.path.join(docs_dir, "1m.md"), path)
+            shutil.copy(os.path.join(docs_dir, f"{memory_doc}.md"), path)
             try:
-                open_run(session, subject, argv, wm_class, homes[subject], path, "1m", -1, 0, record=False)
+                open_run(session, subject, argv, wm_class, homes[subject], path, memory_doc, -1, 0, memory_doc,
+                         record=False)
             except Exception as error:
                 print(json.dumps({"figure": "error", "subject": subject, "doc": "1m", "run": -1,
                                   "error": f"warm-up: {error}"}), flush=True)
@@ -323,7 +335,7 @@ def main():
                     shutil.copy(os.path.join(docs_dir, f"{doc}.md"), path)
                     try:
                         open_run(session, subject, argv, wm_class, homes[subject], path, doc, run,
-                                 edits if subject == "Quillion" else 0)
+                                 edits if subject == "Quillion" else 0, memory_doc)
                     except Exception as error:
                         print(json.dumps({"figure": "error", "subject": subject, "doc": doc, "run": run,
                                           "error": str(error)}), flush=True)

@@ -90,18 +90,19 @@ for doc in docs_of(pick("open")):
                 f"≤ {limit:.2f}" if limit else None, (lambda m, l=limit: m <= l) if limit else None)
 
 # 5. Memory.
+memory_doc = next((r["doc"] for r in pick("memory")), "1m")
 opened = {r["run"]: r["mb"] for r in pick("memory", "Quillion", stage="opened")}
 peer_opened = {r["run"]: r["mb"] for r in pick("memory", "apostrophe", stage="opened")}
 edited = [r for r in pick("memory", "Quillion") if r["stage"].startswith("after")]
 if opened:
-    row("5 memory", "Quillion tree RSS, 1m opened (MB)", "1m", list(opened.values()), "{:.0f}")
+    row("5 memory", "Quillion tree RSS, opened (MB)", memory_doc, list(opened.values()), "{:.0f}")
 if peer_opened:
-    row("5 memory", "apostrophe tree RSS, 1m opened (MB)", "1m", list(peer_opened.values()), "{:.0f}")
-    row("5 memory", "Quillion ÷ apostrophe, opened", "1m",
+    row("5 memory", "apostrophe tree RSS, opened (MB)", memory_doc, list(peer_opened.values()), "{:.0f}")
+    row("5 memory", "Quillion ÷ apostrophe, opened", memory_doc,
         [opened[k] / v for k, v in peer_opened.items() if k in opened], "{:.2f}", "≤ 1", lambda m: m <= 1)
 if edited:
-    row("5 memory", f"Quillion tree RSS {edited[0]['stage']} (MB)", "1m", [r["mb"] for r in edited], "{:.0f}")
-    row("5 memory", f"growth from {edited[0]['stage'].removeprefix('after ')} (MB)", "1m",
+    row("5 memory", f"Quillion tree RSS {edited[0]['stage']} (MB)", memory_doc, [r["mb"] for r in edited], "{:.0f}")
+    row("5 memory", f"growth from {edited[0]['stage'].removeprefix('after ')} (MB)", memory_doc,
         [r["mb"] - opened[r["run"]] for r in edited if r["run"] in opened], "{:+.0f}", "≤ 64 MB", lambda m: m <= 64)
 
 errors = [r for r in records if r["figure"] == "error"]

@@ -3,7 +3,7 @@
 // security policy, so the preview's worker runs as it does in the app.
 //     node typing_bench.mjs RUNS KEYS FILE...
 // Beside it, the floor: a bare text area of the editor's size holding the same text, with
-// nothing else on the page.
+// nothing else on the page (40 keys).
 // One JSON line per subject, document and run: {"figure":"typing","subject","doc","run","p50","p95",...}.
 import { mkdirSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { createRequire } from "node:module";
@@ -14,9 +14,9 @@ const uiRoot = new URL("../ui/", import.meta.url).pathname;
 const { chromium } = createRequire(join(uiRoot, "package.json"))("playwright-core");
 const { serveFolder } = await import(new URL("../ui/browser-tests/support/server.mjs", import.meta.url).href);
 
-const [runs, keys, ...files] = process.argv.slice(2);
+const [runs, keyCount, ...files] = process.argv.slice(2);
 const words = "the quick brown fox jumps over the lazy dog ";
-const typed = words.repeat(Math.ceil(Number(keys) / words.length)).slice(0, Number(keys));
+const typed = words.repeat(Math.ceil(Number(keyCount) / words.length)).slice(0, Number(keyCount));
 
 // Runs in the page: each key's time, from the event's time stamp to the task that follows
 // the next animation frame, which runs once that frame has been produced.
@@ -82,17 +82,19 @@ async function typeInto(browser, url, subject, doc, text, run) {
     }, caretIn(text));
     await page.evaluate(measureKeys);
     await page.waitForTimeout(500);
+    // The floor needs fewer keys: it is only there to compare with.
+    const keys = bare ? typed.slice(0, 40) : typed;
     const started = Date.now();
-    await page.keyboard.type(typed, { delay: 30 });
+    await page.keyboard.type(keys, { delay: 30 });
     const typingMs = Date.now() - started;
     let previewCaughtUpMs = null;
     if (!bare) {
-      const tail = typed.trimEnd().split(" ").slice(-3).join(" ");
+      const tail = keys.trimEnd().split(" ").slice(-3).join(" ");
       await page.locator(".previewPane article.markdown p", { hasText: tail }).first().waitFor({ timeout: 180_000 });
       previewCaughtUpMs = Date.now() - started - typingMs;
     }
     // Keys still queued when typing ended report once their frame is out.
-    await page.waitForFunction((count) => window.keyLatencies.length >= count, typed.length, { timeout: 180_000 });
+    await page.waitForFunction((count) => window.keyLatencies.length >= count, keys.length, { timeout: 600_000 });
     const latencies = (await page.evaluate(() => window.keyLatencies)).sort((a, b) => a - b);
     return {
       figure: "typing",
