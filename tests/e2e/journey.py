@@ -145,7 +145,13 @@ class Journey(unittest.TestCase):
         port = free_port()
         process = self.home.launch(*args, cwd=cwd, QUILLION_INSPECTOR="1",
                                    WEBKIT_INSPECTOR_HTTP_SERVER=inspector_address(port))
-        window = wait_for(lambda: x11.visible_windows(TITLE), 60, what="a visible window titled Quillion")[0]
+        self.addCleanup(self._show_output, process)
+        def shown():
+            if process.poll() is not None:
+                raise AssertionError(f"the program ended with status {process.returncode} before "
+                                     "showing its window")
+            return x11.visible_windows(TITLE)
+        window = wait_for(shown, 60, what="a visible window titled Quillion")[0]
         inspector = Inspector(port, timeout=60)
         self.addCleanup(inspector.close)
         page = Page(inspector)
@@ -157,6 +163,16 @@ class Journey(unittest.TestCase):
         running = Running(process, window, page)
         running.focus_editor()
         return running
+
+    @staticmethod
+    def _show_output(process) -> None:
+        """What the program wrote to its error stream, shown with the test's own output."""
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+        text = process.stderr.read() if process.stderr and not process.stderr.closed else ""
+        if text.strip():
+            print(f"--- the program's error stream (pid {process.pid}) ---\n{text}", file=sys.stderr)
 
     def start_and_settle(self, *args: str, notice: str, cwd: Path | None = None) -> Running:
         """Starts the program and waits for the notice its start-up shows."""
