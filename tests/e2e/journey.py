@@ -139,23 +139,37 @@ class Journey(unittest.TestCase):
             self.fail("QUILLION_APP must name the program under test")
         self.home = AppHome(APP)
         self.addCleanup(self.home.close)
+        x11.wait_for_display()
 
-    def start(self, *args: str, cwd: Path | None = None) -> Running:
-        """Starts the program as a first launch and waits until its page is on screen."""
-        port = free_port()
-        process = self.home.launch(*args, cwd=cwd, QUILLION_INSPECTOR="1",
-                                   WEBKIT_INSPECTOR_HTTP_SERVER=inspector_address(port))
-        self.addCleanup(self._show_output, process)
-        def shown():
-            if process.poll() is not None:
+    def start(self, *args: str, cwd: Path | None = None, notice: str | None = None) -> Running:
+        """Starts the program as a first launch and waits until its page is on screen (and,
+        when given, shows notice)."""
+        for attempt in range(3):
+            port = free_port()
+            process = self.home.launch(*args, cwd=cwd, QUILLION_INSPECTOR="1",
+                                       WEBKIT_INSPECTOR_HTTP_SERVER=inspector_address(port))
+            self.addCleanup(self._show_output, process)
+
+            def shown():
+                return process.poll() is not None or x11.visible_windows(TITLE)
+            windows = wait_for(shown, 60, what="a visible window titled Quillion")
+            if process.poll() is None:
+                window = windows[0]
+                break
+            errors = process.stderr.read()
+            # The test display turns a connection away now and then under load; that says
+            # nothing about the program, which then starts again.
+            if "cannot open the display" not in errors or attempt == 2:
                 raise AssertionError(f"the program ended with status {process.returncode} before "
-                                     "showing its window")
-            return x11.visible_windows(TITLE)
-        window = wait_for(shown, 60, what="a visible window titled Quillion")[0]
+                                     f"showing its window:\n{errors}")
+            print("the test display turned the program away; starting it again", file=sys.stderr)
         inspector = Inspector(port, timeout=60)
         self.addCleanup(inspector.close)
         page = Page(inspector)
         wait_for(lambda: page.editor_text() is not None, what="the editor on the page")
+        if notice is not None:
+            # First: some notices stand only until the next autosave.
+            page.wait(page.notice, notice, timeout=60)
         # Input reaches the page only once it is drawn in the window.
         shot = self.home.root / "first-paint.png"
         wait_for(lambda: x11.screenshot(window, shot) or not x11.is_blank(shot),
@@ -176,9 +190,7 @@ class Journey(unittest.TestCase):
 
     def start_and_settle(self, *args: str, notice: str, cwd: Path | None = None) -> Running:
         """Starts the program and waits for the notice its start-up shows."""
-        running = self.start(*args, cwd=cwd)
-        running.page.wait(running.page.notice, notice)
-        return running
+        return self.start(*args, cwd=cwd, notice=notice)
 
     def write_bytes(self, name: str, data: bytes) -> Path:
         path = self.home.files / name

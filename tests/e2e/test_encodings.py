@@ -10,8 +10,10 @@ from journey import AUTOSAVE_DELAY, Journey
 ROUND_TRIPS = [
     ("crlf.md", b"# Title\r\n\r\nline\r\n", "more\nend", b"# Title\r\n\r\nline\r\nmore\r\nend"),
     ("bom.md", b"\xef\xbb\xbf# Title\n\nline\n", "more", b"\xef\xbb\xbf# Title\n\nline\nmore"),
-    ("Grüße – 日本.md", "# Grüße\n\nnaïve 日本語\n".encode(), "más",
-     "# Grüße\n\nnaïve 日本語\nmás".encode()),
+    # Typed in ASCII: xdotool types other characters by remapping a key for a moment, and
+    # under load the key can arrive before the mapping does.
+    ("Grüße – 日本.md", "# Grüße\n\nnaïve 日本語\n".encode(), "more",
+     "# Grüße\n\nnaïve 日本語\nmore".encode()),
 ]
 
 

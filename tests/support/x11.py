@@ -8,16 +8,27 @@ import subprocess
 import time
 
 
+def _on_display(command: list[str], check: bool = True) -> subprocess.CompletedProcess:
+    """Runs a client of the test display. Xvfb turns away a connection now and then under
+    load ("unable to open display"), so such a refusal is tried again a few times."""
+    for attempt in range(5):
+        result = subprocess.run(command, capture_output=True, text=True)
+        if result.returncode == 0 or "open display" not in (result.stderr + result.stdout).lower():
+            break
+        time.sleep(0.2 * (attempt + 1))
+    if check and result.returncode != 0:
+        raise subprocess.CalledProcessError(result.returncode, command, result.stdout, result.stderr)
+    return result
+
+
 def visible_windows(name: str) -> list[int]:
-    result = subprocess.run(
-        ["xdotool", "search", "--onlyvisible", "--name", f"^{re.escape(name)}$"],
-        capture_output=True, text=True,
-    )
+    result = _on_display(["xdotool", "search", "--onlyvisible", "--name", f"^{re.escape(name)}$"],
+                         check=False)
     return [int(line) for line in result.stdout.split()]
 
 
 def geometry(window: int) -> dict:
-    info = subprocess.run(["xwininfo", "-id", str(window)], capture_output=True, text=True, check=True).stdout
+    info = _on_display(["xwininfo", "-id", str(window)]).stdout
     fields = {}
     for key, label in (("x", "Absolute upper-left X"), ("y", "Absolute upper-left Y"),
                        ("width", "Width"), ("height", "Height")):
@@ -27,12 +38,12 @@ def geometry(window: int) -> dict:
 
 
 def has_icon(window: int) -> bool:
-    result = subprocess.run(["xprop", "-id", str(window), "_NET_WM_ICON"], capture_output=True, text=True)
+    result = _on_display(["xprop", "-id", str(window), "_NET_WM_ICON"], check=False)
     return "Icon (" in result.stdout
 
 
 def screenshot(window: int, path) -> None:
-    subprocess.run(["import", "-window", str(window), str(path)], check=True)
+    _on_display(["import", "-window", str(window), str(path)])
 
 
 def settled_screenshot(window: int, path, timeout: float = 20.0) -> None:
@@ -67,22 +78,22 @@ def is_blank(path) -> bool:
 
 
 def click(window: int, x: int, y: int) -> None:
-    subprocess.run(["xdotool", "mousemove", "--window", str(window), str(x), str(y), "click", "1"], check=True)
+    _on_display(["xdotool", "mousemove", "--window", str(window), str(x), str(y), "click", "1"])
 
 
 def _focus(window: int) -> None:
     # Focusing the window that has the focus already moves it out and back in, and a key
     # sent meanwhile can be lost.
-    focused = subprocess.run(["xdotool", "getwindowfocus"], capture_output=True, text=True).stdout.strip()
+    focused = _on_display(["xdotool", "getwindowfocus"], check=False).stdout.strip()
     if focused != str(window):
-        subprocess.run(["xdotool", "windowfocus", "--sync", str(window)], check=True)
+        _on_display(["xdotool", "windowfocus", "--sync", str(window)])
 
 
 def press(window: int, key: str) -> None:
     # Focus first, then type through XTEST: keys sent to a window directly are marked as
     # synthetic, and GTK ignores those.
     _focus(window)
-    subprocess.run(["xdotool", "key", key], check=True)
+    _on_display(["xdotool", "key", key])
 
 
 def type_text(window: int, text: str) -> None:
@@ -92,9 +103,27 @@ def type_text(window: int, text: str) -> None:
     # with the Return key.
     for number, line in enumerate(text.split("\n")):
         if number:
-            subprocess.run(["xdotool", "key", "Return"], check=True)
+            _on_display(["xdotool", "key", "Return"])
         if line:
-            subprocess.run(["xdotool", "type", "--delay", "25", "--", line], check=True)
+            _on_display(["xdotool", "type", "--delay", "25", "--", line])
+
+
+def wait_for_display(timeout: float = 20.0) -> None:
+    """Returns once the test display takes connections: xvfb-run can start its command a
+    moment before its server listens."""
+    xlib = ctypes.CDLL(ctypes.util.find_library("X11"))
+    xlib.XOpenDisplay.restype = ctypes.c_void_p
+    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    deadline = time.monotonic() + timeout
+    while True:
+        display = xlib.XOpenDisplay(None)
+        if display:
+            xlib.XCloseDisplay(display)
+            return
+        if time.monotonic() > deadline:
+            raise AssertionError(f"the test display took no connection for {timeout} s")
+        time.sleep(0.2)
 
 
 class _ClientMessage(ctypes.Structure):
@@ -120,7 +149,12 @@ def request_close(window: int) -> None:
                                 ctypes.POINTER(_Event)]
     xlib.XFlush.argtypes = [ctypes.c_void_p]
     xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
-    display = xlib.XOpenDisplay(None)
+    display = None
+    for attempt in range(5):
+        display = xlib.XOpenDisplay(None)
+        if display:
+            break
+        time.sleep(0.2 * (attempt + 1))
     if not display:
         raise RuntimeError("cannot open the test display")
     try:
