@@ -1,24 +1,14 @@
 import assert from "node:assert/strict";
-import { after, afterEach, before, beforeEach, describe, it } from "node:test";
-import { startSession } from "./support/browser.mjs";
-import { closeWithoutProblems, setEditorText, toolbarButton, waitForSelection } from "./support/editor.mjs";
+import { describe, it } from "node:test";
+import { openEditorForEachTest, setEditorText, toolbarButton, waitForSelection } from "./support/editor.mjs";
 
 const tableSnippet = "\n| Column | Column | Column |\n| --- | --- | --- |\n| Value | Value | Value |\n";
 
 describe("editing in the browser", () => {
-  let session;
-  let opened;
-  before(async () => {
-    session = await startSession();
-  });
-  after(() => session?.close());
-  beforeEach(async () => {
-    opened = await session.openEditor();
-  });
-  afterEach(() => closeWithoutProblems(opened));
+  const browser = openEditorForEachTest();
 
   it("starts with the clean welcome document", async () => {
-    const { page, preview } = opened;
+    const { page, preview } = browser.opened;
     await preview.locator("h1", { hasText: "Welcome to Quillion" }).waitFor();
     assert.equal(await preview.locator("ul > li").count(), 3);
     assert.equal(await page.locator(".statusbar > span").first().textContent(), "Saved");
@@ -27,7 +17,7 @@ describe("editing in the browser", () => {
   });
 
   it("shows typed Markdown in the preview and counts it", async () => {
-    const { page, editor, preview } = opened;
+    const { page, editor, preview } = browser.opened;
     await editor.fill("");
     await editor.pressSequentially("# Hello\n\nSome *soft* text");
     assert.equal(await editor.inputValue(), "# Hello\n\nSome *soft* text");
@@ -87,7 +77,7 @@ describe("editing in the browser", () => {
 
   for (const command of commands) {
     it(command.name, async () => {
-      const { page, editor, preview } = opened;
+      const { page, editor, preview } = browser.opened;
       await setEditorText(editor, command.text, ...command.selection);
       if (command.heading) {
         await page.selectOption("select.headingSelect", command.heading);
@@ -107,7 +97,7 @@ describe("editing in the browser", () => {
   }
 
   it("enables Undo and Redo exactly while there is something to undo or redo", async () => {
-    const { page, editor } = opened;
+    const { page, editor } = browser.opened;
     const undo = toolbarButton(page, "Undo");
     const redo = toolbarButton(page, "Redo");
     const welcome = await editor.inputValue();

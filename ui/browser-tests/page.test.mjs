@@ -1,22 +1,12 @@
 import assert from "node:assert/strict";
-import { after, afterEach, before, beforeEach, describe, it } from "node:test";
-import { startSession } from "./support/browser.mjs";
-import { closeWithoutProblems } from "./support/editor.mjs";
+import { describe, it } from "node:test";
+import { openEditorForEachTest } from "./support/editor.mjs";
 
 describe("the page document", () => {
-  let session;
-  let opened;
-  before(async () => {
-    session = await startSession();
-  });
-  after(() => session?.close());
-  beforeEach(async () => {
-    opened = await session.openEditor();
-  });
-  afterEach(() => closeWithoutProblems(opened));
+  const browser = openEditorForEachTest();
 
   it("names itself and links its icons from /brand/", async () => {
-    const { page } = opened;
+    const { page } = browser.opened;
     assert.equal(await page.title(), "Quillion");
     assert.equal(await page.getAttribute("html", "lang"), "en");
     const links = await page.$$eval("head link", (found) =>
@@ -30,7 +20,7 @@ describe("the page document", () => {
   });
 
   it("loads exactly one script and one style sheet from /assets/", async () => {
-    const { page } = opened;
+    const { page } = browser.opened;
     const assets = await page.evaluate(() =>
       performance.getEntriesByType("resource").map((entry) => new URL(entry.name).pathname).filter((path) => path.startsWith("/assets/")),
     );
@@ -41,19 +31,19 @@ describe("the page document", () => {
   });
 
   it("serves every brand image it refers to", async () => {
-    const { page } = opened;
+    const { page } = browser.opened;
     const logo = page.locator(".brand img");
     assert.equal(await logo.getAttribute("src"), "/brand/orvale-logo.svg");
     assert.equal(await logo.getAttribute("alt"), "");
     assert.ok(await logo.evaluate((image) => image.complete && image.naturalWidth > 0), "the rail logo did not load");
     for (const path of ["/brand/favicon.ico", "/brand/vandry-logo-16.png", "/brand/vandry-logo-512.png"]) {
-      const response = await page.request.get(new URL(path, session.url).href);
+      const response = await page.request.get(new URL(path, browser.session.url).href);
       assert.equal(response.status(), 200, path);
     }
   });
 
   it("styles its own elements only through the style sheet", async () => {
-    const { page } = opened;
+    const { page } = browser.opened;
     const inlineStyled = await page.$$eval("[style]", (found) =>
       found.filter((element) => !element.closest("article.markdown")).map((element) => element.outerHTML.slice(0, 80)),
     );
@@ -61,7 +51,7 @@ describe("the page document", () => {
   });
 
   it("reports what the security policy blocks, so the other tests would see it", async () => {
-    const { page, problems } = opened;
+    const { page, problems } = browser.opened;
     await page.evaluate(() => {
       const script = document.createElement("script");
       script.textContent = "window.inlineRan = true";

@@ -1,24 +1,14 @@
 import assert from "node:assert/strict";
-import { after, afterEach, before, beforeEach, describe, it } from "node:test";
-import { startSession } from "./support/browser.mjs";
-import { closeWithoutProblems, setEditorText } from "./support/editor.mjs";
+import { describe, it } from "node:test";
+import { openEditorForEachTest, setEditorText } from "./support/editor.mjs";
 
 const wideWord = "x".repeat(400);
 
 describe("preview typography", () => {
-  let session;
-  let opened;
-  before(async () => {
-    session = await startSession();
-  });
-  after(() => session?.close());
-  beforeEach(async () => {
-    opened = await session.openEditor();
-  });
-  afterEach(() => closeWithoutProblems(opened));
+  const browser = openEditorForEachTest();
 
   it("keeps the column alignment of tables and spans the article", async () => {
-    const { editor, preview } = opened;
+    const { editor, preview } = browser.opened;
     await setEditorText(editor, "| Left | Middle | Right |\n| :--- | :---: | ---: |\n| a | b | c |\n");
     await preview.locator("table").waitFor();
     const found = await preview.evaluate((article) => ({
@@ -31,7 +21,7 @@ describe("preview typography", () => {
   });
 
   it("scrolls a wide code block inside its box and a wide table with the pane", async () => {
-    const { page, editor, preview } = opened;
+    const { page, editor, preview } = browser.opened;
     const overflow = () =>
       page.evaluate(() => {
         const pane = document.querySelector(".previewPane");
@@ -51,7 +41,7 @@ describe("preview typography", () => {
   });
 
   it("draws a video figure with its caption under the video", async () => {
-    const { editor, preview } = opened;
+    const { editor, preview } = browser.opened;
     await setEditorText(editor, "Before\n\n::video[Demo clip]()\n\nAfter\n");
     await preview.locator("figure.videoEmbed figcaption", { hasText: "Demo clip" }).waitFor();
     const found = await preview.locator("figure.videoEmbed").evaluate((figure) => {

@@ -1,23 +1,13 @@
 import assert from "node:assert/strict";
-import { after, afterEach, before, beforeEach, describe, it } from "node:test";
-import { startSession } from "./support/browser.mjs";
-import { closeWithoutProblems, setEditorText } from "./support/editor.mjs";
+import { describe, it } from "node:test";
+import { openEditorForEachTest, setEditorText } from "./support/editor.mjs";
 
 // The preview renders in a worker loaded from /assets/ under the page's security policy.
 describe("preview worker", () => {
-  let session;
-  let opened;
-  before(async () => {
-    session = await startSession();
-  });
-  after(() => session?.close());
-  beforeEach(async () => {
-    opened = await session.openEditor();
-  });
-  afterEach(() => closeWithoutProblems(opened));
+  const browser = openEditorForEachTest();
 
   it("renders the preview in a worker from /assets/", async () => {
-    const { page, editor, preview } = opened;
+    const { page, editor, preview } = browser.opened;
     await setEditorText(editor, "# From the worker\n\n::video[Clip]()\n");
     await preview.locator("h1", { hasText: "From the worker" }).waitFor();
     await preview.locator("figure.videoEmbed figcaption", { hasText: "Clip" }).waitFor();
@@ -27,7 +17,7 @@ describe("preview worker", () => {
   });
 
   it("ends on the latest text after a burst of keys, and keeps unchanged blocks", async () => {
-    const { editor, preview } = opened;
+    const { editor, preview } = browser.opened;
     await setEditorText(editor, "First\n\nSecond");
     await preview.locator("p", { hasText: "Second" }).waitFor();
     await preview.locator("p").first().evaluate((first) => {

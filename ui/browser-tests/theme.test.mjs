@@ -1,9 +1,9 @@
 import assert from "node:assert/strict";
 import { mkdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
-import { after, afterEach, before, beforeEach, describe, it } from "node:test";
-import { artifactsDir, startSession } from "./support/browser.mjs";
-import { closeWithoutProblems, setEditorText, toolbarButton } from "./support/editor.mjs";
+import { before, describe, it } from "node:test";
+import { artifactsDir } from "./support/browser.mjs";
+import { openEditorForEachTest, setEditorText, toolbarButton } from "./support/editor.mjs";
 
 const showcase = readFileSync(new URL("./fixtures/showcase.md", import.meta.url), "utf8");
 
@@ -20,20 +20,13 @@ const rootLook = (page) =>
   });
 
 describe("themes", () => {
-  let session;
-  let opened;
-  before(async () => {
-    session = await startSession();
+  const browser = openEditorForEachTest();
+  before(() => {
     mkdirSync(artifactsDir, { recursive: true });
   });
-  after(() => session?.close());
-  beforeEach(async () => {
-    opened = await session.openEditor();
-  });
-  afterEach(() => closeWithoutProblems(opened));
 
   it("starts light, stores it, and the toggle switches to dark and survives a reload", async () => {
-    const { page } = opened;
+    const { page } = browser.opened;
     const toggle = page.locator('button.themeToggle[title="Toggle theme"]');
     assert.equal(await page.getAttribute("html", "data-theme"), "light");
     assert.equal(await page.evaluate(() => localStorage.getItem("quillion-theme")), "light");
@@ -58,7 +51,7 @@ describe("themes", () => {
   });
 
   it("draws an unknown stored theme light while the toggle offers Light", async () => {
-    const { page } = opened;
+    const { page } = browser.opened;
     await page.evaluate(() => localStorage.setItem("quillion-theme", "sepia"));
     await page.reload();
     await page.locator(".app").waitFor();
@@ -69,7 +62,7 @@ describe("themes", () => {
 
   for (const theme of ["light", "dark"]) {
     it(`recolours controls under the pointer in the ${theme} theme, except the rail's`, async () => {
-      const { page } = opened;
+      const { page } = browser.opened;
       if (theme === "dark") await page.click("button.themeToggle");
       const colours = palettes[theme];
       const look = async (locator) => {
@@ -96,7 +89,7 @@ describe("themes", () => {
   }
 
   it("writes screenshots of both themes", async () => {
-    const { page, editor, preview } = opened;
+    const { page, editor, preview } = browser.opened;
     await setEditorText(editor, showcase, 0, 0);
     await editor.evaluate((area) => area.scrollTo(0, 0));
     await preview.locator("table").waitFor();

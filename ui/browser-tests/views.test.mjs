@@ -1,7 +1,6 @@
 import assert from "node:assert/strict";
-import { after, afterEach, before, beforeEach, describe, it } from "node:test";
-import { startSession } from "./support/browser.mjs";
-import { closeWithoutProblems, setEditorText, toolbarButton } from "./support/editor.mjs";
+import { describe, it } from "node:test";
+import { openEditorForEachTest, setEditorText, toolbarButton } from "./support/editor.mjs";
 
 const modes = [
   { tooltip: "Editor", mode: "edit", editor: 1, preview: 0 },
@@ -10,19 +9,10 @@ const modes = [
 ];
 
 describe("view modes", () => {
-  let session;
-  let opened;
-  before(async () => {
-    session = await startSession();
-  });
-  after(() => session?.close());
-  beforeEach(async () => {
-    opened = await session.openEditor();
-  });
-  afterEach(() => closeWithoutProblems(opened));
+  const browser = openEditorForEachTest();
 
   it("starts split, with both panes sharing the width", async () => {
-    const { page } = opened;
+    const { page } = browser.opened;
     assert.equal(await page.getAttribute(".panes", "class"), "panes split");
     const editorBox = await page.locator(".editorPane").boundingBox();
     const previewBox = await page.locator(".previewPane").boundingBox();
@@ -32,7 +22,7 @@ describe("view modes", () => {
 
   for (const { tooltip, mode, editor, preview } of modes) {
     it(`"${tooltip}" shows only the panes of ${mode} mode`, async () => {
-      const { page } = opened;
+      const { page } = browser.opened;
       // Start from another mode so the switch really has to change something.
       await page.click(`.segmented button[title="${mode === "edit" ? "Preview" : "Editor"}"]`);
       await page.click(`.segmented button[title="${tooltip}"]`);
@@ -50,11 +40,11 @@ describe("view modes", () => {
   }
 
   it("keeps the text across preview mode, where editing commands do nothing", async () => {
-    const { page, editor } = opened;
+    const { page, editor } = browser.opened;
     await setEditorText(editor, "kept text", 0, 4);
     await page.click('.segmented button[title="Preview"]');
     await toolbarButton(page, "Bold").click();
-    await opened.preview.locator("p", { hasText: "kept text" }).waitFor();
+    await browser.opened.preview.locator("p", { hasText: "kept text" }).waitFor();
     await page.click('.segmented button[title="Editor"]');
     assert.equal(await editor.inputValue(), "kept text");
   });

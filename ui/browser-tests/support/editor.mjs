@@ -1,5 +1,7 @@
 // Small actions on the editor page that several test files share.
 import assert from "node:assert/strict";
+import { after, afterEach, before, beforeEach } from "node:test";
+import { startSession } from "./browser.mjs";
 
 export const toolbarButton = (page, title) => page.locator(`.toolbar button[title="${title}"]`);
 
@@ -21,4 +23,19 @@ export async function closeWithoutProblems(opened) {
   const { problems } = opened;
   await opened.close();
   assert.deepEqual(problems, [], "the page reported errors");
+}
+
+// One browser for the enclosing suite and a fresh editor page for every test, closed with
+// the check that it logged no problems; tests read `browser.opened` and `browser.session`.
+export function openEditorForEachTest() {
+  const browser = { session: undefined, opened: undefined };
+  before(async () => {
+    browser.session = await startSession();
+  });
+  after(() => browser.session?.close());
+  beforeEach(async () => {
+    browser.opened = await browser.session.openEditor();
+  });
+  afterEach(() => closeWithoutProblems(browser.opened));
+  return browser;
 }
