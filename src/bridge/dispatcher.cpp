@@ -10,11 +10,16 @@ using Json = nlohmann::ordered_json;
 
 enum class Parameter { text, textList };
 
-// The decoded arguments of one call, in order.
+// The decoded arguments of one call, in order. Texts refer into the call's arguments: a
+// document's content is not copied on its way to the App.
 struct Arguments {
-    std::vector<std::string> texts;
+    std::vector<const std::string*> texts;
     std::vector<std::string> list;
+
+    const std::string& text(std::size_t index) const { return *texts[index]; }
 };
+
+const std::string noText;
 
 struct Method {
     std::string name;
@@ -25,15 +30,15 @@ struct Method {
 Answer resolved(Json value) { return Answer{true, std::move(value), {}}; }
 Answer rejected(std::string error) { return Answer{false, nullptr, std::move(error)}; }
 
-Answer answerWith(const Result<Document>& result) {
+Answer answerWith(Result<Document> result) {
     if (!result) return rejected(result.error().message);
-    return resolved(toJson(*result));
+    return resolved(toJson(std::move(*result)));
 }
 
-Answer answerWith(const Result<std::optional<Document>>& result) {
+Answer answerWith(Result<std::optional<Document>> result) {
     if (!result) return rejected(result.error().message);
     if (!*result) return resolved(nullptr);
-    return resolved(toJson(**result));
+    return resolved(toJson(std::move(**result)));
 }
 
 const std::vector<Method>& methods() {
@@ -49,13 +54,13 @@ const std::vector<Method>& methods() {
              return answerWith(app.OpenMarkdownDialog());
          }},
         {"OpenMarkdownPath", {text}, [](App& app, const Arguments& args) {
-             return answerWith(app.OpenMarkdownPath(args.texts[0]));
+             return answerWith(app.OpenMarkdownPath(args.text(0)));
          }},
         {"SaveMarkdown", {text, text}, [](App& app, const Arguments& args) {
-             return answerWith(app.SaveMarkdown(args.texts[0], args.texts[1]));
+             return answerWith(app.SaveMarkdown(args.text(0), args.text(1)));
          }},
         {"SaveMarkdownAs", {text, text}, [](App& app, const Arguments& args) {
-             return answerWith(app.SaveMarkdownAs(args.texts[0], args.texts[1]));
+             return answerWith(app.SaveMarkdownAs(args.text(0), args.text(1)));
          }},
         {"OpenFromArgs", {textList}, [](App& app, const Arguments& args) {
              app.OpenFromArgs(args.list);
@@ -93,9 +98,9 @@ std::optional<std::string> decode(const Method& method, const nlohmann::json& ar
             "argument " + std::to_string(i + 1) + " of " + fullName(method.name);
         if (method.parameters[i] == Parameter::text) {
             if (arg.is_null()) {
-                decoded.texts.emplace_back();
+                decoded.texts.push_back(&noText);
             } else if (arg.is_string()) {
-                decoded.texts.push_back(arg.get<std::string>());
+                decoded.texts.push_back(&arg.get_ref<const std::string&>());
             } else {
                 return position + " must be a string, not " + arg.type_name();
             }

@@ -44,7 +44,7 @@ bool sameSecret(std::string_view given, std::string_view expected) {
 std::optional<CallMessage> acceptCall(std::string_view body, std::string_view pageUri,
                                       std::string_view secret) {
     if (secret.empty() || !isAppPage(pageUri)) return std::nullopt;
-    const nlohmann::json message = nlohmann::json::parse(body, nullptr, false);
+    nlohmann::json message = nlohmann::json::parse(body, nullptr, false);
     if (!message.is_object()) return std::nullopt;
     const auto given = message.find("secret");
     const auto method = message.find("method");
@@ -54,7 +54,7 @@ std::optional<CallMessage> acceptCall(std::string_view body, std::string_view pa
         return std::nullopt;
     }
     if (!sameSecret(given->get_ref<const std::string&>(), secret)) return std::nullopt;
-    return CallMessage{method->get<std::string>(), *args};
+    return CallMessage{method->get<std::string>(), std::move(*args)};
 }
 
 }  // namespace quillion::bridge

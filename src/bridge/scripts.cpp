@@ -1,15 +1,17 @@
 #include "bridge/scripts.hpp"
 
+#include "bridge/json_text.hpp"
+
 namespace quillion::bridge {
 namespace {
 
 constexpr std::string_view eventDeliveryPrefix = "__quillionEvents_";
 
-std::string jsonText(const nlohmann::ordered_json& value) {
-    return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+std::string jsString(std::string_view text) {
+    std::string literal;
+    appendJsonString(literal, text);
+    return literal;
 }
-
-std::string jsString(std::string_view text) { return jsonText(std::string(text)); }
 
 // Placeholders @SECRET@, @POST@, @METHODS@ and @DELIVERY@ are filled in by bridgeScript.
 constexpr std::string_view bridgeTemplate = R"JS((() => {
@@ -109,20 +111,25 @@ std::string bridgeScript(std::string_view secret, std::string_view postExpressio
 }
 
 std::string encodeAnswer(const Answer& answer) {
-    nlohmann::ordered_json json;
-    json["ok"] = answer.ok;
+    std::string text;
     if (answer.ok) {
-        json["value"] = answer.value;
+        text = R"({"ok":true,"value":)";
+        appendJsonText(text, answer.value);
     } else {
-        json["error"] = answer.error;
+        text = R"({"ok":false,"error":)";
+        appendJsonString(text, answer.error);
     }
-    return jsonText(json);
+    text += '}';
+    return text;
 }
 
 std::string eventScript(std::string_view secret, std::string_view name,
                         const nlohmann::ordered_json& payload) {
-    return "window[" + jsString(std::string(eventDeliveryPrefix) + std::string(secret)) + "](" +
-           jsString(name) + ", " + jsonText(payload) + ");";
+    std::string script = "window[" + jsString(std::string(eventDeliveryPrefix) + std::string(secret)) +
+                         "](" + jsString(name) + ", ";
+    appendJsonText(script, payload);
+    script += ");";
+    return script;
 }
 
 }  // namespace quillion::bridge

@@ -60,10 +60,10 @@ void App::OpenFromArgs(const std::vector<std::string>& args, const std::string& 
         const auto normalised = workingDirectory.empty()
                                     ? normalizePath(chosen)
                                     : normalizePath(chosen, nativePathFlavour, workingDirectory);
-        const auto opened = normalised ? openNormalised(*normalised)
-                                       : Result<Document>(tl::unexpected(normalised.error()));
+        auto opened = normalised ? openNormalised(*normalised)
+                                 : Result<Document>(tl::unexpected(normalised.error()));
         if (opened) {
-            emit("document:opened", toJson(*opened));
+            emit("document:opened", toJson(std::move(*opened)));
         } else {
             emit("document:error", opened.error().message);
         }

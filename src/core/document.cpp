@@ -1,7 +1,9 @@
 #include "core/document.hpp"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/local_time.hpp"
 
@@ -42,30 +44,52 @@ std::size_t validSequenceLength(std::string_view bytes) {
     return length;
 }
 
+// Length of the longest prefix of bytes that is valid UTF-8.
+std::size_t validPrefixLength(std::string_view bytes) {
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        // Markdown is mostly ASCII: eight bytes at a time while none has its high bit set.
+        for (std::uint64_t word; bytes.size() - at >= sizeof word; at += sizeof word) {
+            std::memcpy(&word, bytes.data() + at, sizeof word);
+            if ((word & 0x8080808080808080u) != 0) break;
+        }
+        if (at == bytes.size()) break;
+        const std::size_t length = validSequenceLength(bytes.substr(at));
+        if (length == 0) break;
+        at += length;
+    }
+    return at;
+}
+
+// The text itself when it is valid, so that a large content is not copied.
+std::string wellFormed(std::string&& text) {
+    if (isValidUtf8(text)) return std::move(text);
+    return replaceInvalidUtf8(text);
+}
+
 }  // namespace
+
+bool isValidUtf8(std::string_view bytes) { return validPrefixLength(bytes) == bytes.size(); }
 
 std::string replaceInvalidUtf8(std::string_view bytes) {
     std::string text;
     text.reserve(bytes.size());
-    while (!bytes.empty()) {
-        const std::size_t length = validSequenceLength(bytes);
-        if (length == 0) {
-            text.append(replacementCharacter);
-            bytes.remove_prefix(1);
-        } else {
-            text.append(bytes.substr(0, length));
-            bytes.remove_prefix(length);
-        }
+    for (;;) {
+        const std::size_t valid = validPrefixLength(bytes);
+        text.append(bytes.substr(0, valid));
+        bytes.remove_prefix(valid);
+        if (bytes.empty()) return text;
+        text.append(replacementCharacter);
+        bytes.remove_prefix(1);
     }
-    return text;
 }
 
-nlohmann::ordered_json toJson(const Document& document) {
+nlohmann::ordered_json toJson(Document document) {
     nlohmann::ordered_json json;
-    json["path"] = replaceInvalidUtf8(document.path);
-    json["name"] = replaceInvalidUtf8(document.name);
-    json["content"] = replaceInvalidUtf8(document.content);
-    json["modifiedAt"] = replaceInvalidUtf8(document.modifiedAt);
+    json["path"] = wellFormed(std::move(document.path));
+    json["name"] = wellFormed(std::move(document.name));
+    json["content"] = wellFormed(std::move(document.content));
+    json["modifiedAt"] = wellFormed(std::move(document.modifiedAt));
     json["size"] = document.size;
     return json;
 }

@@ -18,8 +18,12 @@ struct Document {
 };
 
 // Keys in the order path, name, content, modifiedAt, size; every byte that is not part
-// of valid UTF-8 becomes one U+FFFD.
-nlohmann::ordered_json toJson(const Document& document);
+// of valid UTF-8 becomes one U+FFFD. Texts that are valid already are moved, not copied:
+// pass a record that is no longer needed with std::move.
+nlohmann::ordered_json toJson(Document document);
+
+// Strict UTF-8: no overlong forms, surrogates or code points above U+10FFFF.
+bool isValidUtf8(std::string_view bytes);
 
 // One U+FFFD for each byte that is not part of a valid UTF-8 sequence.
 std::string replaceInvalidUtf8(std::string_view bytes);

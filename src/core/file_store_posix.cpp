@@ -93,24 +93,30 @@ Result<std::string> readWholeFile(const std::string& path, std::int64_t maxBytes
                                   const std::string& tooLargeMessage) {
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.get() < 0) return systemError("open", path, errno);
+    // Sized by the file's facts so that a file that does not change is read in one call
+    // into its final buffer; a file still growing goes on through the small buffer below.
     std::string content;
     struct stat facts {};
     if (::fstat(file.get(), &facts) == 0 && facts.st_size > 0 && facts.st_size <= maxBytes) {
-        content.reserve(static_cast<std::size_t>(facts.st_size));
+        content.resize(static_cast<std::size_t>(facts.st_size));
     }
+    std::size_t filled = 0;
     char buffer[1 << 16];
     for (;;) {
-        const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
+        const bool sized = filled < content.size();
+        char* const into = sized ? content.data() + filled : buffer;
+        const std::size_t room = sized ? content.size() - filled : sizeof buffer;
+        const ssize_t got = ::read(file.get(), into, room);
         if (got < 0) {
             if (errno == EINTR) continue;
             return systemError("read", path, errno);
         }
         if (got == 0) break;
-        if (static_cast<std::int64_t>(content.size()) + got > maxBytes) {
-            return fail(tooLargeMessage);
-        }
-        content.append(buffer, static_cast<std::size_t>(got));
+        if (static_cast<std::int64_t>(filled) + got > maxBytes) return fail(tooLargeMessage);
+        if (!sized) content.append(buffer, static_cast<std::size_t>(got));
+        filled += static_cast<std::size_t>(got);
     }
+    content.resize(filled);
     return content;
 }
 
