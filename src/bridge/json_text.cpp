@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/document.hpp"
+#include "core/text_buffer.hpp"
 
 namespace quillion::bridge {
 namespace {
@@ -100,7 +101,7 @@ void appendJsonString(std::string& out, std::string_view text) {
 void appendJsonText(std::string& out, const Json& value) {
     // Generous: a large block's room that is never written is never given memory.
     const std::size_t bytes = textBytes(value);
-    out.reserve(out.size() + bytes + bytes / 8 + 64);
+    reserveText(out, out.size() + bytes + bytes / 8 + 64);
     write(out, value);
 }
 

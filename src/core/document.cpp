@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/local_time.hpp"
+#include "core/text_buffer.hpp"
 
 namespace quillion {
 namespace {
@@ -73,7 +74,7 @@ bool isValidUtf8(std::string_view bytes) { return validPrefixLength(bytes) == by
 
 std::string replaceInvalidUtf8(std::string_view bytes) {
     std::string text;
-    text.reserve(bytes.size());
+    reserveText(text, bytes.size());
     for (;;) {
         const std::size_t valid = validPrefixLength(bytes);
         text.append(bytes.substr(0, valid));

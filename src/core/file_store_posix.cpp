@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/paths.hpp"
+#include "core/text_buffer.hpp"
 
 namespace quillion {
 namespace {
@@ -98,6 +99,7 @@ Result<std::string> readWholeFile(const std::string& path, std::int64_t maxBytes
     std::string content;
     struct stat facts {};
     if (::fstat(file.get(), &facts) == 0 && facts.st_size > 0 && facts.st_size <= maxBytes) {
+        reserveText(content, static_cast<std::size_t>(facts.st_size));
         content.resize(static_cast<std::size_t>(facts.st_size));
     }
     std::size_t filled = 0;
