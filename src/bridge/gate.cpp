@@ -4,6 +4,8 @@
 #include <cctype>
 #include <random>
 
+#include "bridge/json_reader.hpp"
+
 namespace quillion::bridge {
 
 std::string makeLaunchSecret() {
@@ -44,7 +46,7 @@ bool sameSecret(std::string_view given, std::string_view expected) {
 std::optional<CallMessage> acceptCall(std::string_view body, std::string_view pageUri,
                                       std::string_view secret) {
     if (secret.empty() || !isAppPage(pageUri)) return std::nullopt;
-    nlohmann::json message = nlohmann::json::parse(body, nullptr, false);
+    nlohmann::json message = readJson(body);
     if (!message.is_object()) return std::nullopt;
     const auto given = message.find("secret");
     const auto method = message.find("method");
