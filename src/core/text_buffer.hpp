@@ -1,7 +1,8 @@
 #pragma once
-// Room for a whole document's text. On the machines Quillion runs on, touching each fresh
-// 4 KiB page of a large buffer for the first time costs more than copying into it; one
-// implementation per platform (text_buffer_posix.cpp) asks for large pages where it can.
+// Room for a whole document's text. Filling a fresh large buffer takes one page fault per
+// 4 KiB; in a virtual machine each fault can cost more than copying its page, and a 50 MB
+// document then spends most of its time there. One implementation per platform
+// (text_buffer_posix.cpp) asks for large pages where the system offers them.
 #include <cstddef>
 #include <string>
 
