@@ -1,7 +1,9 @@
 #!/usr/bin/python3
-"""The real programs under Xvfb, beside the peer in the same run: open to ready, and the
-memory of the whole process tree. Methods adapted from the shared peer bench.
+"""The real programs under Xvfb, beside the peer in the same run: open to ready, the memory of
+the whole process tree, and typing in the real program. Methods adapted from the shared peer
+bench.
     app_bench.py RUNS DOCS_DIR QUILLION [--no-peer] [--docs small,1m,5m] [--edits N] [--memory-doc 1m]
+                 [--typing-docs 1m,5m] [--keys N]
 
 Own Xvfb (a free display) and a private session bus without service activation. Each
 program has one private HOME for the whole bench and is launched once, uncounted, to warm
@@ -14,8 +16,13 @@ the document as its argument, and these are taken:
            (after the window mapped): everything, the whole preview included, is done.
   rss      with the memory document (1m) open, 2 s after settling: the sum of Rss over the process tree (the web
            view's processes included), from /proc/PID/smaps_rollup.
-Quillion with that document also types N characters (xdotool, 40 ms apart) into the editor, waits for
+Quillion with that document also types N characters (xdotool, about 20 ms apart) into the editor, waits for
 the tree to settle and for autosave to write them, and takes rss again.
+Typing: Quillion alone, on each typing document, in a launch of its own with the page's
+inspector on (the launches above run without it). Once settled, the caret goes to the end of
+a paragraph in the middle, and N keys are typed with xdotool 30 ms apart; each key's latency
+is taken in the page as typing_bench.mjs takes it in Chromium and read back through the
+inspector.
 One JSON line per measurement on stdout: {"figure","subject","doc","run", value keys}.
 """
 import json
@@ -31,8 +38,48 @@ import time
 from Xlib import X, Xatom, display, protocol
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "support"))
+from inspector import Inspector, free_port, inspector_address  # noqa: E402
+
 PAGE = os.sysconf("SC_PAGE_SIZE")
 TYPED = ("the quick brown fox jumps over the lazy dog " * 8)
+EDITOR = ".editorPane textarea"
+TYPING_SUBJECT = "Quillion app (WebKitGTK)"
+
+# In the page, as typing_bench.mjs does in Chromium: each key's time, from the keydown
+# event's time stamp to the task that follows the next animation frame, which runs once
+# that frame has been produced.
+MEASURE_KEYS = """(() => {
+  window.keyLatencies = [];
+  document.addEventListener("keydown", (event) => {
+    const pressed = event.timeStamp;
+    requestAnimationFrame(() => {
+      const channel = new MessageChannel();
+      channel.port1.onmessage = () => window.keyLatencies.push(performance.now() - pressed);
+      channel.port2.postMessage(null);
+    });
+  }, true);
+})()"""
+
+# The caret at the end of a paragraph in the middle of the document, by typing_bench.mjs's rule.
+CARET_IN_MIDDLE = """(() => {
+  const area = document.querySelector(%s);
+  const paragraphs = /\\n\\n([A-Z][^\\n|]*)\\n\\n/g;
+  paragraphs.lastIndex = Math.floor(area.value.length / 2);
+  const found = paragraphs.exec(area.value);
+  const at = found.index + 2 + found[1].length;
+  area.focus();
+  area.setSelectionRange(at, at);
+  return at;
+})()""" % json.dumps(EDITOR)
+
+
+def typed(count):
+    return (TYPED * (count // len(TYPED) + 1))[:count]
+
+
+def percentile(ordered, p):
+    return ordered[min(len(ordered) - 1, len(ordered) * p // 100)]
 
 
 def tree(root):
@@ -267,7 +314,7 @@ def open_run(session, subject, argv, wm_class, home, path, doc, run, edits, memo
             # The editor pane: past the rail, below the top bar and toolbar.
             subprocess.run(["xdotool", "mousemove", "--window", str(r.win.id), str(int(g.width * 0.35)),
                             str(int(g.height * 0.5)), "click", "1"], env=r.env, check=True)
-            text = (TYPED * (edits // len(TYPED) + 1))[:edits]
+            text = typed(edits)
             typist = subprocess.Popen(["xdotool", "type", "--delay", "40", text], env=r.env)
             while typist.poll() is None:
                 r.pump(0.05)
@@ -293,6 +340,89 @@ def open_run(session, subject, argv, wm_class, home, path, doc, run, edits, memo
         r.close()
 
 
+def wait_page(r, page, expression, timeout, what, interval=0.1):
+    """Polls expression in the page until it is true; the program must keep running."""
+    deadline = time.monotonic() + timeout
+    while not page.run(expression):
+        if r.proc.poll() is not None:
+            raise RuntimeError(f"{r.argv[0]} exited with status {r.proc.returncode} while waiting for {what}")
+        if time.monotonic() > deadline:
+            raise RuntimeError(f"{what} did not happen within {timeout:.0f} s")
+        time.sleep(interval)
+
+
+def focus_editor(r, page):
+    """Clicks into the editor until the page says it has the focus: right after the window
+    is drawn, and under load, the page can miss a click."""
+    x, y = page.run(f"(() => {{ const b = document.querySelector({json.dumps(EDITOR)}).getBoundingClientRect();"
+                    " return [Math.round(b.x + b.width / 2), Math.round(b.y + b.height / 2)]; })()")
+    for _ in range(10):
+        subprocess.run(["xdotool", "mousemove", "--window", str(r.win.id), str(x), str(y), "click", "1"],
+                       env=r.env, check=True)
+        try:
+            wait_page(r, page, f"document.activeElement?.matches({json.dumps(EDITOR)})", 2.0, "focus")
+            return
+        except RuntimeError:
+            pass
+    raise RuntimeError("the editor never took the keyboard focus")
+
+
+def typing_run(session, argv, home, path, doc, run, keys):
+    """Quillion with its inspector on: real key presses into the editor, each key's latency
+    taken in the page."""
+    port = free_port()
+    r = Run(session, argv, "quillion", home)
+    r.env.update(QUILLION_INSPECTOR="1", WEBKIT_INSPECTOR_HTTP_SERVER=inspector_address(port))
+    r.start(path)
+    page = None
+    try:
+        while r.win is None:
+            r.pump(0.02)
+        r.wait_settled(0.0)
+        page = Inspector(port, timeout=60)
+        text = open(path, encoding="utf-8").read()
+        last_heading = [line[3:] for line in text.splitlines() if line.startswith("## ")][-1]
+        wait_page(r, page, "[...document.querySelectorAll('.previewPane article.markdown h2')]"
+                  f".some((h) => h.textContent.includes({json.dumps(last_heading)}))", 180, "the whole preview")
+        focus_editor(r, page)
+        page.run(CARET_IN_MIDDLE)
+        page.run(MEASURE_KEYS)
+        time.sleep(0.5)
+        keys_typed = typed(keys)
+        started = time.monotonic()
+        # xdotool type spaces the keys by half its delay (measured): 60 puts them 30 ms apart,
+        # as in Chromium.
+        subprocess.run(["xdotool", "type", "--delay", "60", "--", keys_typed], env=r.env, check=True)
+        typing_ms = (time.monotonic() - started) * 1000
+        # Keys still queued when typing ended report once their frame is out; a key that
+        # never reached the page leaves the count short. The count is read twice a second,
+        # a small task beside the keys'.
+        reported, progressed = 0, time.monotonic()
+        while reported < keys:
+            if r.proc.poll() is not None:
+                raise RuntimeError(f"{r.argv[0]} exited with status {r.proc.returncode} while keys were queued")
+            count = page.run("window.keyLatencies.length")
+            if count > reported:
+                reported, progressed = count, time.monotonic()
+            elif time.monotonic() - progressed > 120:
+                raise RuntimeError(f"{reported} of {keys} keys reached the page")
+            time.sleep(0.5)
+        # The preview follows the text after the keys, so its search starts only now.
+        tail = " ".join(keys_typed.rstrip().split(" ")[-3:])
+        wait_page(r, page, "[...document.querySelectorAll('.previewPane article.markdown p')]"
+                  f".some((p) => p.textContent.includes({json.dumps(tail)}))", 180, "the typed text in the preview")
+        preview_ms = (time.monotonic() - started) * 1000 - typing_ms
+        latencies = sorted(page.run("window.keyLatencies"))
+        print(json.dumps({"figure": "typing", "subject": TYPING_SUBJECT, "doc": doc, "run": run,
+                          "keys": len(latencies), "p50": percentile(latencies, 50),
+                          "p95": percentile(latencies, 95), "max": latencies[-1], "typingMs": typing_ms,
+                          "previewCaughtUpMs": preview_ms}), flush=True)
+    finally:
+        if page is not None:
+            page.close()
+        r.close()
+
+
 def main():
     # Ended by a signal, the bench still closes the programs, Xvfb and the bus it started.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
@@ -301,10 +431,15 @@ def main():
     args = [a for a in args if a != "--no-peer"]
     docs = ["small", "1m", "5m"]
     if "--docs" in args:
-        i = args.index("--docs"); docs = args[i + 1].split(","); del args[i:i + 2]
+        i = args.index("--docs"); docs = [d for d in args[i + 1].split(",") if d]; del args[i:i + 2]
     edits = 240
     if "--edits" in args:
         i = args.index("--edits"); edits = int(args[i + 1]); del args[i:i + 2]
+    typing_docs, keys = ["1m", "5m"], 200
+    if "--typing-docs" in args:
+        i = args.index("--typing-docs"); typing_docs = [d for d in args[i + 1].split(",") if d]; del args[i:i + 2]
+    if "--keys" in args:
+        i = args.index("--keys"); keys = int(args[i + 1]); del args[i:i + 2]
     memory_doc = "1m"
     if "--memory-doc" in args:
         i = args.index("--memory-doc"); memory_doc = args[i + 1]; del args[i:i + 2]
@@ -339,6 +474,14 @@ def main():
                     except Exception as error:
                         print(json.dumps({"figure": "error", "subject": subject, "doc": doc, "run": run,
                                           "error": str(error)}), flush=True)
+            for doc in typing_docs:
+                path = os.path.join(session.work, f"{doc}-{run}-typing.md")
+                shutil.copy(os.path.join(docs_dir, f"{doc}.md"), path)
+                try:
+                    typing_run(session, [quillion], homes["Quillion"], path, doc, run, keys)
+                except Exception as error:
+                    print(json.dumps({"figure": "error", "subject": TYPING_SUBJECT, "doc": doc, "run": run,
+                                      "error": f"typing: {error}"}), flush=True)
     finally:
         session.close()
 

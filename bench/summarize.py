@@ -65,24 +65,35 @@ for doc in docs_of(pick("preview")):
         row("2 preview", "renderPreview ÷ md4c", doc, ratios(ours, floor), "{:.0f}×", "informational")
 
 # 3. Typing.
+# Keys come faster than a long document handles them, so they queue and the latency grows
+# with the number typed; the cost of one key is the whole stretch from the first key to the
+# last key's frame, divided by the keys.
+for r in pick("typing"):
+    r["perKey"] = (r["typingMs"] + r["max"]) / r["keys"]
 for doc in docs_of(pick("typing")):
     ours = pick("typing", "Quillion page in Chromium", doc=doc)
     bare = pick("typing", "bare text area in Chromium", doc=doc)
-    row("3 typing", "key → next frame p50 (ms)", doc, [r["p50"] for r in ours], "{:.0f}")
-    row("3 typing", "key → next frame p95 (ms)", doc, [r["p95"] for r in ours], "{:.0f}", "≤ 16 ms", lambda m: m <= 16)
-    row("3 typing", "keys measured per run", doc, [r["keys"] for r in ours], "{:.0f}")
-    row("3 typing", "last key → preview shows it (ms)", doc, [r["previewCaughtUpMs"] for r in ours], "{:.0f}")
-    # Keys come faster than a long document handles them, so they queue and the latency
-    # grows with the number typed; the cost of one key is the whole stretch from the first
-    # key to the last key's frame, divided by the keys.
-    for r in ours + bare:
-        r["perKey"] = (r["typingMs"] + r["max"]) / r["keys"]
-    row("3 typing", "cost per key: (typing + last frame) ÷ keys (ms)", doc, [r["perKey"] for r in ours], "{:.0f}")
+    app = pick("typing", "Quillion app (WebKitGTK)", doc=doc)
+    if ours:
+        row("3 typing", "key → next frame p50 (ms)", doc, [r["p50"] for r in ours], "{:.0f}")
+        row("3 typing", "key → next frame p95 (ms)", doc, [r["p95"] for r in ours], "{:.0f}", "≤ 16 ms",
+            lambda m: m <= 16)
+        row("3 typing", "keys measured per run", doc, [r["keys"] for r in ours], "{:.0f}")
+        row("3 typing", "last key → preview shows it (ms)", doc, [r["previewCaughtUpMs"] for r in ours], "{:.0f}")
+        row("3 typing", "cost per key: (typing + last frame) ÷ keys (ms)", doc, [r["perKey"] for r in ours], "{:.0f}")
     if bare:
         row("3 typing", "bare text area, same text: p95 (ms)", doc, [r["p95"] for r in bare], "{:.0f}")
         row("3 typing", "bare text area: cost per key (ms)", doc, [r["perKey"] for r in bare], "{:.0f}")
         row("3 typing", "cost per key ÷ bare text area's", doc, ratios(by_run(ours, "perKey"), by_run(bare, "perKey")),
             "{:.2f}×", "informational")
+    if app:
+        row("3 typing", "real app: key → next frame p50 (ms)", doc, [r["p50"] for r in app], "{:.0f}")
+        row("3 typing", "real app: key → next frame p95 (ms)", doc, [r["p95"] for r in app], "{:.0f}", "≤ 16 ms",
+            lambda m: m <= 16)
+        row("3 typing", "real app: keys measured per run", doc, [r["keys"] for r in app], "{:.0f}")
+        row("3 typing", "real app: last key → preview shows it (ms)", doc, [r["previewCaughtUpMs"] for r in app],
+            "{:.0f}")
+        row("3 typing", "real app: cost per key (ms)", doc, [r["perKey"] for r in app], "{:.0f}")
 
 # 4. Open to ready.
 budgets = {"small": 1 / 2, "1m": 1 / 5, "5m": 1 / 10}
