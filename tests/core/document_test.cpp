@@ -21,6 +21,13 @@ TEST(DocumentJson, EveryKeyPresentForANewDocument) {
               R"({"path":"","name":"Untitled.md","content":"","modifiedAt":"","size":0})");
 }
 
+TEST(DocumentJson, AMovedRecordGivesTheSameJson) {
+    Document document{"/x/\xff.md", "\xff.md", "# A\n\xfe", "2026-02-01T08:03:07Z", 5};
+    const auto copied = toJson(document);
+    EXPECT_EQ(toJson(std::move(document)), copied);
+    EXPECT_EQ(copied["content"], "# A\n\uFFFD");
+}
+
 TEST(DocumentJson, InvalidBytesInEveryTextAreReplacedButSizeCountsTheDisk) {
     const Document document{"/x/\xff.md", "\xff.md", "a\xfe", "", 3};
     const auto json = toJson(document);
@@ -54,8 +61,19 @@ TEST(ReplaceInvalidUtf8, OneReplacementPerByteAStrictDecoderRefuses) {
         {"truncated at the end", "ok\xF0\x9F\x98", "ok" + r + r + r},
         {"largest code point is valid", "\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},
         {"NUL is valid", std::string("a\0b", 3), std::string("a\0b", 3)},
+        // ASCII is checked eight bytes at a time: faults just past, inside and across words.
+        {"invalid byte after two words", "0123456789abcdef\xff", "0123456789abcdef" + r},
+        {"invalid byte inside the second word", "01234567ab\x80" "defgh", "01234567ab" + r + "defgh"},
+        {"sequence across a word boundary", "0123456\xE2\x82\xAC" "abcdefgh",
+         "0123456\xE2\x82\xAC" "abcdefgh"},
+        {"truncated after a word", "abcdefghij\xE2\x82", "abcdefghij" + r + r},
+        {"runs between invalid bytes", "abcdefghi\xffjklmnopqr\xfe\xfdstuvwxyz01",
+         "abcdefghi" + r + "jklmnopqr" + r + r + "stuvwxyz01"},
     };
-    for (const Case& c : cases) EXPECT_EQ(replaceInvalidUtf8(c.bytes), c.expected) << c.name;
+    for (const Case& c : cases) {
+        EXPECT_EQ(replaceInvalidUtf8(c.bytes), c.expected) << c.name;
+        EXPECT_EQ(isValidUtf8(c.bytes), c.bytes == c.expected) << c.name;
+    }
 }
 
 // Sets TZ for one test and puts the old value back.
