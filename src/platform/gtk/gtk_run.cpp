@@ -11,6 +11,7 @@
 #include "platform/gtk/gtk_background_work.hpp"
 #include "platform/gtk/gtk_bridge.hpp"
 #include "platform/gtk/gtk_close.hpp"
+#include "platform/gtk/gtk_gl_probe.hpp"
 #include "platform/gtk/gtk_main_window.hpp"
 #include "platform/gtk/gtk_navigation.hpp"
 #include "platform/gtk/gtk_object.hpp"
@@ -63,8 +64,13 @@ struct WindowOpener {
     WebKitWebView* open(GtkApplication* application, WebKitNetworkSession* session, bool automation) {
         auto contentManager = adopt(webkit_user_content_manager_new());
         bridge.install(contentManager.get());
+        const bool softwareGl = displayHasOnlySoftwareGl(gdk_display_get_default());
+        if (softwareGl) {
+            g_debug("OpenGL is drawn in software here: the page is painted without compositing");
+        }
         WebKitWebView* view = createWebView({webkit_web_context_get_default(), session,
-                                             contentManager.get(), automation, developerExtras});
+                                             contentManager.get(), automation, developerExtras,
+                                             !softwareGl});
         GtkWindow* window = createAppWindow(application, view);
         main.window = window;
         main.view = view;

@@ -30,6 +30,10 @@ WebKitWebView* createWebView(const WebViewOptions& options) {
     auto settings = adopt(webkit_settings_new());
     webkit_settings_set_enable_developer_extras(settings.get(), options.developerExtras);
     webkit_settings_set_enable_back_forward_navigation_gestures(settings.get(), FALSE);
+    if (!options.gpuCompositing) {
+        webkit_settings_set_hardware_acceleration_policy(settings.get(),
+                                                         WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    }
 
     auto* view = WEBKIT_WEB_VIEW(g_object_new(
         WEBKIT_TYPE_WEB_VIEW, "web-context", options.context, "network-session",

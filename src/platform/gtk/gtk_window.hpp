@@ -19,6 +19,8 @@ struct WebViewOptions {
     WebKitUserContentManager* contentManager = nullptr;
     bool controlledByAutomation = false;
     bool developerExtras = false;
+    // Off where GL is drawn by the CPU: see gtk_gl_probe.hpp.
+    bool gpuCompositing = true;
 };
 
 // A floating reference: the window that takes the view in owns it.

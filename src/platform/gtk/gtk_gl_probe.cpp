@@ -1,0 +1,34 @@
+#include "platform/gtk/gtk_gl_probe.hpp"
+
+#include <array>
+
+#include <epoxy/gl.h>
+
+#include "platform/gtk/gtk_object.hpp"
+
+namespace quillion::gtk {
+
+bool isSoftwareGlRenderer(std::string_view renderer) {
+    static constexpr std::array<std::string_view, 4> softwareNames{
+        "llvmpipe", "softpipe", "Software Rasterizer", "SWR"};
+    for (const auto name : softwareNames) {
+        if (renderer.find(name) != std::string_view::npos) return true;
+    }
+    return false;
+}
+
+bool displayHasOnlySoftwareGl(GdkDisplay* display) {
+    GError* error = nullptr;
+    auto context = adopt(gdk_display_create_gl_context(display, &error));
+    if (!context || !gdk_gl_context_realize(context.get(), &error)) {
+        g_clear_error(&error);
+        return true;
+    }
+    gdk_gl_context_make_current(context.get());
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const bool software = !renderer || isSoftwareGlRenderer(renderer);
+    gdk_gl_context_clear_current();
+    return software;
+}
+
+}  // namespace quillion::gtk

@@ -1,0 +1,17 @@
+#pragma once
+// Whether the display's OpenGL is drawn by the CPU. A web view composited through such a
+// renderer pays for every layer twice, in time and memory, against painting without
+// compositing; on a virtual display or a machine without a GPU it is better left off.
+#include <string_view>
+
+#include <gtk/gtk.h>
+
+namespace quillion::gtk {
+
+// The renderer names the Mesa and Gallium software rasterizers report.
+bool isSoftwareGlRenderer(std::string_view renderer);
+
+// True when the display offers no OpenGL at all or only a software renderer.
+bool displayHasOnlySoftwareGl(GdkDisplay* display);
+
+}  // namespace quillion::gtk
