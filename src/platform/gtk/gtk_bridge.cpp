@@ -43,17 +43,25 @@ gboolean GtkBridge::onMessage(WebKitUserContentManager*, JSCValue* value,
     if (!self->main_.view || !jsc_value_is_string(value)) {
         return TRUE;
     }
-    g_autofree char* body = jsc_value_to_string(value);
+    std::shared_ptr<char> body(jsc_value_to_string(value), g_free);
     const char* pageUri = webkit_web_view_get_uri(self->main_.view);
-    auto call = bridge::acceptCall(body, pageUri ? pageUri : "", self->secret_);
-    if (!call) {
-        return TRUE;
-    }
+    // WebKit's objects stay on the main thread: they travel with the work and come back to be
+    // used and released there, even when the call is refused.
     auto heldReply = std::make_shared<ScriptReplyPtr>(webkit_script_message_reply_ref(reply));
     auto context = std::make_shared<GObjectPtr<JSCContext>>(retain(jsc_value_get_context(value)));
-    self->work_.spawn([self, call = std::move(*call), heldReply, context] {
-        std::string answer = bridge::encodeAnswer(self->dispatcher_.call(call.method, call.args));
-        runOnMainThread([heldReply, context, answer = std::move(answer)] {
+    // Reading a call carrying a whole document takes a while: off the main thread, so the
+    // window keeps answering input meanwhile.
+    self->work_.spawn([self, body = std::move(body), pageUri = std::string(pageUri ? pageUri : ""),
+                       heldReply = std::move(heldReply), context = std::move(context)]() mutable {
+        auto call = bridge::acceptCall(body.get(), pageUri, self->secret_);
+        body.reset();
+        if (!call) {
+            runOnMainThread([heldReply = std::move(heldReply), context = std::move(context)] {});
+            return;
+        }
+        std::string answer = bridge::encodeAnswer(self->dispatcher_.call(call->method, call->args));
+        runOnMainThread([heldReply = std::move(heldReply), context = std::move(context),
+                         answer = std::move(answer)] {
             g_autoptr(JSCValue) text = jsc_value_new_string(context->get(), answer.c_str());
             webkit_script_message_reply_return_value(heldReply->get(), text);
         });
