@@ -3,28 +3,37 @@ import { describe, expect, it } from "vitest";
 import type { PreviewRequest, PreviewResult } from "./previewMessages";
 import { createPreviewRenderer, renderBlocks, type PreviewWorker } from "./previewRenderer";
 
-// A worker that answers only when told to, so a test decides what is in flight.
-function fakeWorker() {
+type FakeWorker = PreviewWorker & { terminated: boolean };
+
+// Workers that answer only when told to, so a test decides what is in flight. Each start
+// makes a new one; every request remembers the worker it went to.
+function setUp() {
+  const workers: FakeWorker[] = [];
   const sent: PreviewRequest[] = [];
-  const worker: PreviewWorker & { terminated: boolean } = {
-    onmessage: null,
-    onerror: null,
-    terminated: false,
-    postMessage: (request) => sent.push(request),
-    terminate: () => {
-      worker.terminated = true;
-    },
+  const receivers = new Map<PreviewRequest, FakeWorker>();
+  const startWorker = () => {
+    const worker: FakeWorker = {
+      onmessage: null,
+      onerror: null,
+      terminated: false,
+      postMessage: (request) => {
+        sent.push(request);
+        receivers.set(request, worker);
+      },
+      terminate: () => {
+        worker.terminated = true;
+      },
+    };
+    workers.push(worker);
+    return worker;
   };
   const answer = (request: PreviewRequest) =>
-    worker.onmessage?.({ data: { id: request.id, blocks: renderBlocks(request.text) } } as MessageEvent<PreviewResult>);
-  return { worker, sent, answer };
-}
-
-function setUp() {
-  const fake = fakeWorker();
+    receivers
+      .get(request)
+      ?.onmessage?.({ data: { id: request.id, blocks: renderBlocks(request.text) } } as MessageEvent<PreviewResult>);
   const shown: string[] = [];
-  const renderer = createPreviewRenderer((blocks) => shown.push(blocks.join("")), () => fake.worker);
-  return { ...fake, shown, renderer };
+  const renderer = createPreviewRenderer((blocks) => shown.push(blocks.join("")), startWorker);
+  return { workers, sent, answer, shown, renderer };
 }
 
 describe("createPreviewRenderer", () => {
@@ -49,16 +58,35 @@ describe("createPreviewRenderer", () => {
     expect(shown).toEqual(["<p>c</p>\n"]);
   });
 
-  it("renders on the page's thread once the worker fails, from the newest text", () => {
-    const { worker, sent, shown, renderer } = setUp();
+  it("ends the worker once the newest text is shown, and starts another for the next text", () => {
+    const { workers, sent, answer, shown, renderer } = setUp();
     renderer.request("a");
     renderer.request("b");
+    answer(sent[0]);
+    expect(workers).toHaveLength(1);
+    expect(workers[0].terminated).toBe(false);
+    answer(sent[1]);
+    expect(shown).toEqual(["<p>b</p>\n"]);
+    expect(workers[0].terminated).toBe(true);
+    renderer.request("c");
+    expect(workers).toHaveLength(2);
+    answer(sent[2]);
+    expect(shown).toEqual(["<p>b</p>\n", "<p>c</p>\n"]);
+    expect(workers[1].terminated).toBe(true);
+  });
+
+  it("renders on the page's thread once the worker fails, from the newest text", () => {
+    const { workers, sent, shown, renderer } = setUp();
+    renderer.request("a");
+    renderer.request("b");
+    const [worker] = workers;
     worker.onerror?.({} as ErrorEvent);
     expect(worker.terminated).toBe(true);
     expect(shown).toEqual(["<p>b</p>\n"]);
     renderer.request("c");
     expect(shown).toEqual(["<p>b</p>\n", "<p>c</p>\n"]);
     expect(sent).toHaveLength(1);
+    expect(workers).toHaveLength(1);
   });
 
   it("renders on the page's thread when no worker can start", () => {
@@ -71,11 +99,11 @@ describe("createPreviewRenderer", () => {
   });
 
   it("shows nothing after it is disposed", () => {
-    const { worker, sent, answer, shown, renderer } = setUp();
+    const { workers, sent, answer, shown, renderer } = setUp();
     renderer.request("a");
     renderer.dispose();
     answer(sent[0]);
     expect(shown).toEqual([]);
-    expect(worker.terminated).toBe(true);
+    expect(workers[0].terminated).toBe(true);
   });
 });

@@ -27,49 +27,70 @@ export function startPreviewWorker(): PreviewWorker {
 // One render at a time in the worker: texts asked for meanwhile replace each other, and
 // only the newest is sent when the worker is free, so the preview never works through a
 // backlog of old texts. A result for a text that is no longer the newest is dropped.
+// The worker lives only while there is something to render: its heap keeps the memory of
+// the renders it made (tens of megabytes for a long document) until it ends.
 // Where the worker cannot run, rendering falls back to the page's own thread.
 export function createPreviewRenderer(
   show: (blocks: string[]) => void,
   startWorker: () => PreviewWorker = startPreviewWorker,
 ): PreviewRenderer {
   let worker: PreviewWorker | undefined;
+  let workerFailed = false;
   let sentId = 0;
   let busy = false;
   let waiting: string | undefined;
   let latest = "";
   let disposed = false;
 
-  const renderInline = (text: string) => {
+  const retireWorker = () => {
     worker?.terminate();
     worker = undefined;
+  };
+
+  const renderInline = (text: string) => {
+    retireWorker();
     show(renderBlocks(text));
   };
 
-  const send = (text: string) => {
-    if (!worker) return renderInline(text);
-    sentId += 1;
-    busy = true;
-    worker.postMessage({ id: sentId, text });
+  const onResult = ({ data }: MessageEvent<PreviewResult>) => {
+    if (disposed || data.id !== sentId) return;
+    busy = false;
+    if (waiting === undefined) {
+      retireWorker();
+      return show(data.blocks);
+    }
+    const text = waiting;
+    waiting = undefined;
+    send(text);
   };
 
-  try {
-    worker = startWorker();
-    worker.onmessage = ({ data }) => {
-      if (disposed || data.id !== sentId) return;
-      busy = false;
-      if (waiting === undefined) return show(data.blocks);
-      const text = waiting;
-      waiting = undefined;
-      send(text);
-    };
-    worker.onerror = () => {
-      if (disposed) return;
-      busy = false;
-      waiting = undefined;
-      renderInline(latest);
-    };
-  } catch {
-    worker = undefined;
+  const onFailure = () => {
+    if (disposed) return;
+    busy = false;
+    waiting = undefined;
+    workerFailed = true;
+    renderInline(latest);
+  };
+
+  const workerToUse = () => {
+    if (!worker && !workerFailed) {
+      try {
+        worker = startWorker();
+        worker.onmessage = onResult;
+        worker.onerror = onFailure;
+      } catch {
+        workerFailed = true;
+      }
+    }
+    return worker;
+  };
+
+  function send(text: string) {
+    const target = workerToUse();
+    if (!target) return renderInline(text);
+    sentId += 1;
+    busy = true;
+    target.postMessage({ id: sentId, text });
   }
 
   return {
@@ -80,7 +101,7 @@ export function createPreviewRenderer(
     },
     dispose() {
       disposed = true;
-      worker?.terminate();
+      retireWorker();
     },
   };
 }
