@@ -31,4 +31,13 @@ bool displayHasOnlySoftwareGl(GdkDisplay* display) {
     return software;
 }
 
+RenderingPlan planRendering(GdkDisplay* display) {
+    if (!displayHasOnlySoftwareGl(display)) return {};
+    // GTK's GL renderer would draw through the same software GL; cairo draws this one
+    // window with far less memory.
+    g_setenv("GSK_RENDERER", "cairo", FALSE);
+    g_debug("OpenGL is drawn in software here: the page is painted without compositing");
+    return {.gpuCompositing = false};
+}
+
 }  // namespace quillion::gtk

@@ -14,4 +14,13 @@ bool isSoftwareGlRenderer(std::string_view renderer);
 // True when the display offers no OpenGL at all or only a software renderer.
 bool displayHasOnlySoftwareGl(GdkDisplay* display);
 
+// How the window and its web view draw on a display, settled before the window exists.
+struct RenderingPlan {
+    bool gpuCompositing = true;
+};
+
+// Where GL is drawn in software, the web view paints without compositing and GTK draws
+// the window with cairo (GSK_RENDERER, unless the user set it).
+RenderingPlan planRendering(GdkDisplay* display);
+
 }  // namespace quillion::gtk

@@ -64,13 +64,10 @@ struct WindowOpener {
     WebKitWebView* open(GtkApplication* application, WebKitNetworkSession* session, bool automation) {
         auto contentManager = adopt(webkit_user_content_manager_new());
         bridge.install(contentManager.get());
-        const bool softwareGl = displayHasOnlySoftwareGl(gdk_display_get_default());
-        if (softwareGl) {
-            g_debug("OpenGL is drawn in software here: the page is painted without compositing");
-        }
+        const RenderingPlan rendering = planRendering(gdk_display_get_default());
         WebKitWebView* view = createWebView({webkit_web_context_get_default(), session,
                                              contentManager.get(), automation, developerExtras,
-                                             !softwareGl});
+                                             rendering.gpuCompositing});
         GtkWindow* window = createAppWindow(application, view);
         main.window = window;
         main.view = view;
