@@ -120,6 +120,17 @@ describe("view modes", () => {
     fireEvent.click(button("Editor"));
     expect(document.querySelector("textarea")!.value).toBe("kept text");
   });
+
+  it("shows the preview of what was typed in editor mode once the preview is back", () => {
+    mountEditor();
+    fireEvent.click(button("Editor"));
+    type("# Typed unseen");
+    fireEvent.click(button("Split"));
+    expect(texts("article.markdown h1")).toEqual(["Typed unseen"]);
+    type("# Typed in split");
+    fireEvent.click(button("Preview"));
+    expect(texts("article.markdown h1")).toEqual(["Typed in split"]);
+  });
 });
 
 describe("the recent list", () => {

@@ -13,7 +13,6 @@ import { TopBar } from "./components/TopBar";
 import type { ViewMode } from "./components/ViewModeSwitch";
 import { useFileCommands } from "./files/useFileCommands";
 import { createWriteQueue } from "./files/writeQueue";
-import { usePreviewHtml } from "./preview/usePreviewHtml";
 import { readRecentFiles } from "./session/recentFiles";
 import { initialSession, isDirty, sessionReducer, shownName } from "./session/sessionReducer";
 import { useRecentStorage } from "./session/useRecentStorage";
@@ -34,7 +33,6 @@ export function EditorApp() {
 
   const { document } = session;
   const dirty = isDirty(session);
-  const previewHtml = usePreviewHtml(document.content);
   const editing = useEditingCommands(editorRef, sessionRef, dispatch);
   const files = useFileCommands(sessionRef, dispatch, writes);
   const shortcuts = useMemo(
@@ -48,6 +46,16 @@ export function EditorApp() {
       italic: () => editing.wrap(...snippets.italic),
     }),
     [files, editing],
+  );
+
+  const rename = useMemo(
+    () => ({
+      onStartRename: () => dispatch({ type: "startRename" }),
+      onRenameTextChange: (text: string) => dispatch({ type: "renameText", text }),
+      onCommitRename: () => dispatch({ type: "commitRename" }),
+      onCancelRename: () => dispatch({ type: "cancelRename" }),
+    }),
+    [],
   );
 
   useStartup(dispatch, sessionRef, setStartup);
@@ -72,10 +80,7 @@ export function EditorApp() {
           path={document.path}
           isRenaming={session.isRenaming}
           renameText={session.renameText}
-          onStartRename={() => dispatch({ type: "startRename" })}
-          onRenameTextChange={(text) => dispatch({ type: "renameText", text })}
-          onCommitRename={() => dispatch({ type: "commitRename" })}
-          onCancelRename={() => dispatch({ type: "cancelRename" })}
+          {...rename}
           viewMode={viewMode}
           onViewModeChange={setViewMode}
           theme={theme}
@@ -85,7 +90,6 @@ export function EditorApp() {
         <Panes
           viewMode={viewMode}
           content={document.content}
-          previewHtml={previewHtml}
           editorRef={editorRef}
           onContentChange={(content) => dispatch({ type: "update", content })}
         />

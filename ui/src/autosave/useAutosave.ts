@@ -40,9 +40,11 @@ export function useAutosave(
     let run: () => Promise<void>;
     if (path) {
       if (!dirty || autosaveOff) return;
-      const fileText = toFileText(content, lineBreak);
       run = async () => {
         try {
+          // Converted when written, not on every key: for a file with CR LF breaks that
+          // is a pass over the whole text.
+          const fileText = toFileText(content, lineBreak);
           const record = await writes.run(() => callBackend((backend) => backend.SaveMarkdown(path, fileText)));
           dispatch({ type: "autosaved", record, documentId: id, path });
         } catch (failure) {

@@ -1,17 +1,15 @@
 import { useLayoutEffect, type RefObject } from "react";
-import { PreviewArticle } from "../preview/PreviewArticle";
-import type { PreviewBlocks } from "../preview/usePreviewHtml";
+import { PreviewPane } from "./PreviewPane";
 import type { ViewMode } from "./ViewModeSwitch";
 
 interface Props {
   viewMode: ViewMode;
   content: string;
-  previewHtml: PreviewBlocks;
   editorRef: RefObject<HTMLTextAreaElement | null>;
   onContentChange(content: string): void;
 }
 
-export function Panes({ viewMode, content, previewHtml, editorRef, onContentChange }: Props) {
+export function Panes({ viewMode, content, editorRef, onContentChange }: Props) {
   // Not a controlled text area, nor one with a default value: React would rewrite that, the
   // whole text, on every key, which costs more than the key itself on a long document.
   // The text is set only when it differs from what the editor holds (mount, undo, redo,
@@ -31,11 +29,7 @@ export function Panes({ viewMode, content, previewHtml, editorRef, onContentChan
           />
         </section>
       )}
-      {viewMode !== "edit" && (
-        <section className="previewPane" aria-label="Markdown preview">
-          <PreviewArticle blocks={previewHtml} />
-        </section>
-      )}
+      <PreviewPane content={content} shown={viewMode !== "edit"} />
     </div>
   );
 }

@@ -1,4 +1,5 @@
 import { Download, FilePlusCorner, FolderOpen, Save, type LucideIcon } from "lucide-react";
+import { memo } from "react";
 import type { FileCommands } from "../files/useFileCommands";
 import { RecentSection } from "./RecentSection";
 
@@ -11,7 +12,9 @@ interface Props {
   files: FileCommands;
 }
 
-export function Rail({ shownName, dirty, recentFiles, recentFilter, onRecentFilterChange, files }: Props) {
+// Memoised, as are the top bar and the toolbar: typing seldom changes their props, and on a
+// long document every render a key causes delays the next key.
+export const Rail = memo(function Rail({ shownName, dirty, recentFiles, recentFilter, onRecentFilterChange, files }: Props) {
   const fileButtons: { title: string; label: string; Icon: LucideIcon; run(): void }[] = [
     { title: "New", label: "New file", Icon: FilePlusCorner, run: files.newDocument },
     { title: "Open", label: "Open file", Icon: FolderOpen, run: files.openWithDialog },
@@ -51,4 +54,4 @@ export function Rail({ shownName, dirty, recentFiles, recentFilter, onRecentFilt
       />
     </aside>
   );
-}
+});

@@ -23,7 +23,7 @@ import {
   Video,
   type LucideIcon,
 } from "lucide-react";
-import type { ReactNode } from "react";
+import { memo, type ReactNode } from "react";
 import type { EditingCommands } from "../commands/useEditingCommands";
 import * as snippets from "../commands/snippets";
 
@@ -61,7 +61,7 @@ function ToolGroup({ tools, children }: { tools: Tool[]; children?: ReactNode })
 
 const headingOptions = ["1", "2", "3", "4", "5", "6"];
 
-export function Toolbar({ commands: c, canUndo, canRedo }: Props) {
+export const Toolbar = memo(function Toolbar({ commands: c, canUndo, canRedo }: Props) {
   return (
     <div className="toolbar">
       <ToolGroup
@@ -121,4 +121,4 @@ export function Toolbar({ commands: c, canUndo, canRedo }: Props) {
       />
     </div>
   );
-}
+});

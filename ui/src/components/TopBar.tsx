@@ -1,4 +1,5 @@
 import { Moon, Sun } from "lucide-react";
+import { memo } from "react";
 import { TitleBlock, type TitleBlockProps } from "./TitleBlock";
 import { ViewModeSwitch, type ViewMode } from "./ViewModeSwitch";
 
@@ -9,7 +10,7 @@ interface Props extends TitleBlockProps {
   onToggleTheme(): void;
 }
 
-export function TopBar({ viewMode, onViewModeChange, theme, onToggleTheme, ...title }: Props) {
+export const TopBar = memo(function TopBar({ viewMode, onViewModeChange, theme, onToggleTheme, ...title }: Props) {
   const light = theme === "light";
   const ThemeIcon = light ? Moon : Sun;
   return (
@@ -24,4 +25,4 @@ export function TopBar({ viewMode, onViewModeChange, theme, onToggleTheme, ...ti
       </div>
     </header>
   );
-}
+});

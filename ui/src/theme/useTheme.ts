@@ -1,4 +1,4 @@
-import { useEffect, useState } from "react";
+import { useCallback, useEffect, useState } from "react";
 import { readStored, storageKeys } from "../backend/storage";
 
 // A stored text other than "light" or "dark" is kept as it is; the style sheet draws
@@ -13,6 +13,6 @@ export function useTheme(): [string, () => void] {
     document.documentElement.setAttribute("data-theme", theme);
     window.localStorage.setItem(storageKeys.theme, theme);
   }, [theme]);
-  const toggleTheme = () => setTheme((current) => (current === "light" ? "dark" : "light"));
+  const toggleTheme = useCallback(() => setTheme((current) => (current === "light" ? "dark" : "light")), []);
   return [theme, toggleTheme];
 }
