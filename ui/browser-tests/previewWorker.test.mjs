@@ -16,6 +16,17 @@ describe("preview worker", () => {
     assert.match(workers[0], /^\/assets\/previewWorker-[\w-]+\.js$/);
   });
 
+  it("ends the worker once the preview has been idle a while, and starts one again for the next text", async () => {
+    const { page, editor, preview } = browser.opened;
+    await setEditorText(editor, "Before the pause");
+    await preview.locator("p", { hasText: "Before the pause" }).waitFor();
+    const deadline = Date.now() + 15_000;
+    while (page.workers().length > 0 && Date.now() < deadline) await page.waitForTimeout(100);
+    assert.equal(page.workers().length, 0, "the idle worker is still running");
+    await setEditorText(editor, "After the pause");
+    await preview.locator("p", { hasText: "After the pause" }).waitFor();
+  });
+
   it("ends on the latest text after a burst of keys, and keeps unchanged blocks", async () => {
     const { editor, preview } = browser.opened;
     await setEditorText(editor, "First\n\nSecond");

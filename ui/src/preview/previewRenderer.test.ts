@@ -1,5 +1,5 @@
 // @vitest-environment node
-import { describe, expect, it } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { PreviewRequest, PreviewResult } from "./previewMessages";
 import { createPreviewRenderer, renderBlocks, type PreviewWorker } from "./previewRenderer";
 
@@ -32,11 +32,20 @@ function setUp() {
       .get(request)
       ?.onmessage?.({ data: { id: request.id, blocks: renderBlocks(request.text) } } as MessageEvent<PreviewResult>);
   const shown: string[] = [];
-  const renderer = createPreviewRenderer((blocks) => shown.push(blocks.join("")), startWorker);
+  const renderer = createPreviewRenderer((blocks) => shown.push(blocks.join("")), startWorker, idleLifetimeMs);
   return { workers, sent, answer, shown, renderer };
 }
 
+const idleLifetimeMs = 2000;
+
 describe("createPreviewRenderer", () => {
+  beforeEach(() => {
+    vi.useFakeTimers();
+  });
+  afterEach(() => {
+    vi.useRealTimers();
+  });
+
   it("renders a text in the worker and shows its result", () => {
     const { sent, answer, shown, renderer } = setUp();
     renderer.request("# a");
@@ -58,21 +67,30 @@ describe("createPreviewRenderer", () => {
     expect(shown).toEqual(["<p>c</p>\n"]);
   });
 
-  it("ends the worker once the newest text is shown, and starts another for the next text", () => {
-    const { workers, sent, answer, shown, renderer } = setUp();
+  it("keeps the worker for texts that come while it is in use or briefly idle", () => {
+    const { workers, sent, answer, renderer } = setUp();
     renderer.request("a");
     renderer.request("b");
     answer(sent[0]);
+    answer(sent[1]);
+    vi.advanceTimersByTime(idleLifetimeMs - 1);
+    renderer.request("c");
+    answer(sent[2]);
+    vi.advanceTimersByTime(idleLifetimeMs - 1);
     expect(workers).toHaveLength(1);
     expect(workers[0].terminated).toBe(false);
-    answer(sent[1]);
-    expect(shown).toEqual(["<p>b</p>\n"]);
+  });
+
+  it("ends the worker once the preview has been idle a while, and starts another for the next text", () => {
+    const { workers, sent, answer, shown, renderer } = setUp();
+    renderer.request("a");
+    answer(sent[0]);
+    vi.advanceTimersByTime(idleLifetimeMs);
     expect(workers[0].terminated).toBe(true);
-    renderer.request("c");
+    renderer.request("b");
     expect(workers).toHaveLength(2);
-    answer(sent[2]);
-    expect(shown).toEqual(["<p>b</p>\n", "<p>c</p>\n"]);
-    expect(workers[1].terminated).toBe(true);
+    answer(sent[1]);
+    expect(shown).toEqual(["<p>a</p>\n", "<p>b</p>\n"]);
   });
 
   it("renders on the page's thread once the worker fails, from the newest text", () => {

@@ -27,14 +27,17 @@ export function startPreviewWorker(): PreviewWorker {
 // One render at a time in the worker: texts asked for meanwhile replace each other, and
 // only the newest is sent when the worker is free, so the preview never works through a
 // backlog of old texts. A result for a text that is no longer the newest is dropped.
-// The worker lives only while there is something to render: its heap keeps the memory of
-// the renders it made (tens of megabytes for a long document) until it ends.
+// The worker ends once the preview has been idle for idleLifetimeMs: its heap keeps the
+// memory of the renders it made (tens of megabytes for a long document) until it ends,
+// while starting a new one costs a compile, too much to pay on every key.
 // Where the worker cannot run, rendering falls back to the page's own thread.
 export function createPreviewRenderer(
   show: (blocks: string[]) => void,
   startWorker: () => PreviewWorker = startPreviewWorker,
+  idleLifetimeMs = 2000,
 ): PreviewRenderer {
   let worker: PreviewWorker | undefined;
+  let retireTimer: ReturnType<typeof setTimeout> | undefined;
   let workerFailed = false;
   let sentId = 0;
   let busy = false;
@@ -43,6 +46,7 @@ export function createPreviewRenderer(
   let disposed = false;
 
   const retireWorker = () => {
+    clearTimeout(retireTimer);
     worker?.terminate();
     worker = undefined;
   };
@@ -56,7 +60,7 @@ export function createPreviewRenderer(
     if (disposed || data.id !== sentId) return;
     busy = false;
     if (waiting === undefined) {
-      retireWorker();
+      retireTimer = setTimeout(retireWorker, idleLifetimeMs);
       return show(data.blocks);
     }
     const text = waiting;
@@ -86,6 +90,7 @@ export function createPreviewRenderer(
   };
 
   function send(text: string) {
+    clearTimeout(retireTimer);
     const target = workerToUse();
     if (!target) return renderInline(text);
     sentId += 1;
