@@ -21,9 +21,10 @@ constexpr std::string_view bridgeTemplate = R"JS((() => {
   const methodNames = @METHODS@;
 
   const loneSurrogate = /[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/g;
-  // The back end reads strict UTF-8, which has no half of a surrogate pair.
+  // The back end reads strict UTF-8, which has no half of a surrogate pair. The engine's
+  // own check comes first: the search takes a tenth of a second on a long document.
   const wellFormed = (key, value) =>
-    typeof value === "string" ? value.replace(loneSurrogate, "\uFFFD") : value;
+    typeof value !== "string" || value.isWellFormed?.() ? value : value.replace(loneSurrogate, "\uFFFD");
   const asText = (value) =>
     value !== null && typeof value === "object" && "message" in value
       ? String(value.message)
