@@ -27,6 +27,20 @@ describe("preview worker", () => {
     await preview.locator("p", { hasText: "After the pause" }).waitFor();
   });
 
+  it("renders nothing while only the editor is shown, and catches up when the preview is back", async () => {
+    const { page, editor, preview } = browser.opened;
+    await setEditorText(editor, "Shown text");
+    await preview.locator("p", { hasText: "Shown text" }).waitFor();
+    await page.click('.segmented button[title="Editor"]');
+    const deadline = Date.now() + 15_000;
+    while (page.workers().length > 0 && Date.now() < deadline) await page.waitForTimeout(100);
+    await editor.pressSequentially(" typed unseen", { delay: 0 });
+    await page.waitForTimeout(1000);
+    assert.equal(page.workers().length, 0, "a render started for a hidden preview");
+    await page.click('.segmented button[title="Split"]');
+    await page.locator(".previewPane article.markdown p", { hasText: "Shown text typed unseen" }).waitFor();
+  });
+
   it("ends on the latest text after a burst of keys, and keeps unchanged blocks", async () => {
     const { editor, preview } = browser.opened;
     await setEditorText(editor, "First\n\nSecond");

@@ -1,4 +1,4 @@
-import { memo } from "react";
+import { memo, useState } from "react";
 import { PreviewArticle } from "../preview/PreviewArticle";
 import { usePreviewHtml } from "../preview/usePreviewHtml";
 
@@ -12,7 +12,7 @@ interface Props {
 // than the whole window, which on a long document costs a key its time. It stays mounted
 // while the pane is hidden, so the preview is ready when the pane comes back.
 export const PreviewPane = memo(function PreviewPane({ content, shown }: Props) {
-  const blocks = usePreviewHtml(content);
+  const blocks = usePreviewHtml(useTextWhileShown(content, shown));
   if (!shown) return null;
   return (
     <section className="previewPane" aria-label="Markdown preview">
@@ -20,3 +20,11 @@ export const PreviewPane = memo(function PreviewPane({ content, shown }: Props) 
     </section>
   );
 });
+
+// The text to render: the editor's while the pane is shown, and the last one shown while it
+// is hidden, so that typing in the editor alone renders nothing nobody sees.
+function useTextWhileShown(content: string, shown: boolean): string {
+  const [lastShown, setLastShown] = useState(content);
+  if (shown && lastShown !== content) setLastShown(content);
+  return shown ? content : lastShown;
+}
