@@ -7,7 +7,7 @@ say() { printf '\033[1m==> %s\033[0m\n' "$*"; }
 
 packages=(
   build-essential cmake pkg-config git
-  libgtk-4-dev libwebkitgtk-6.0-dev nlohmann-json3-dev libsimdjson-dev libexpected-dev libgtest-dev libgmock-dev
+  libgtk-4-dev libepoxy-dev libwebkitgtk-6.0-dev nlohmann-json3-dev libsimdjson-dev libexpected-dev libgtest-dev libgmock-dev
   xvfb xauth dbus dbus-x11 xdotool x11-utils imagemagick webkit2gtk-driver python3 chromium
 )
 missing=()
