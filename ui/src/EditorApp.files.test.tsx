@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { welcomeMarkdown } from "./backend/welcomeMarkdown";
+import { welcomeMarkdown } from "./session/welcomeMarkdown";
 import type { FakeBridge } from "./testing/fakeBridge";
 import { fileRecord } from "./testing/fakeBridge";
 import { button, endPage, fireEvent, mountEditor, noticeText, screen, settle, startPage, storedDraft, textArea, type } from "./testing/editorHarness";

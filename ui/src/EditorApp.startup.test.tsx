@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { welcomeMarkdown } from "./backend/welcomeMarkdown";
+import { welcomeMarkdown } from "./session/welcomeMarkdown";
 import type { FakeBridge } from "./testing/fakeBridge";
 import { fileRecord } from "./testing/fakeBridge";
 import { advance, endPage, mountEditor, noticeText, settle, startPage, storedDraft, textArea, type } from "./testing/editorHarness";

@@ -1,7 +1,5 @@
 import { useMemo, useReducer, useRef, useState } from "react";
 import { useAutosave } from "./autosave/useAutosave";
-import { useStartup } from "./autosave/useStartup";
-import type { StartupState } from "./autosave/startupState";
 import * as snippets from "./commands/snippets";
 import { useEditingCommands } from "./commands/useEditingCommands";
 import { useShortcuts } from "./commands/useShortcuts";
@@ -12,10 +10,13 @@ import { Toolbar } from "./components/Toolbar";
 import { TopBar } from "./components/TopBar";
 import type { ViewMode } from "./components/ViewModeSwitch";
 import { useFileCommands } from "./files/useFileCommands";
+import { useHandedDocuments } from "./files/useHandedDocuments";
 import { createWriteQueue } from "./files/writeQueue";
-import { readRecentFiles } from "./session/recentFiles";
+import { readRecentFiles } from "./recent/recentFiles";
 import { initialSession, isDirty, sessionReducer, shownName } from "./session/sessionReducer";
-import { useRecentStorage } from "./session/useRecentStorage";
+import { useRecentStorage } from "./recent/useRecentStorage";
+import type { StartupState } from "./startup/startupState";
+import { useStartupDocument } from "./startup/useStartupDocument";
 import { useTheme } from "./theme/useTheme";
 
 export function EditorApp() {
@@ -58,7 +59,8 @@ export function EditorApp() {
     [],
   );
 
-  useStartup(dispatch, sessionRef, setStartup);
+  useStartupDocument(dispatch, sessionRef, setStartup);
+  useHandedDocuments(dispatch);
   useAutosave(document, dirty, startup, dispatch, writes);
   useShortcuts(shortcuts);
   useRecentStorage(session.recentFiles);

@@ -1,5 +1,5 @@
 import type { DocumentRecord } from "../backend/documentRecord";
-import { readStored, storageKeys } from "../backend/storage";
+import { readStored, storageKeys } from "../storage/storage";
 
 export function writeDraft(name: string, content: string): void {
   const draft = { name: name || "Untitled.md", content, savedAt: new Date().toISOString() };

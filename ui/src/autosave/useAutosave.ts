@@ -3,10 +3,10 @@ import "../backend/bridgeGlobals";
 import { callBackend } from "../backend/callBackend";
 import { failureText } from "../backend/failureText";
 import type { WriteQueue } from "../files/writeQueue";
-import { toFileText } from "../session/lineBreaks";
+import { toFileText } from "../text/lineBreaks";
 import type { SessionAction, SessionDocument } from "../session/sessionReducer";
 import { writeDraft } from "./draft";
-import type { StartupState } from "./startupState";
+import type { StartupState } from "../startup/startupState";
 
 export const autosaveDelay = 1400;
 

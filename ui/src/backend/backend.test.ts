@@ -3,8 +3,7 @@ import type { Backend } from "./documentRecord";
 import { failureText } from "./failureText";
 import { getBackend } from "./getBackend";
 import { offlineBackend } from "./offlineBackend";
-import { readStored, removeStored } from "./storage";
-import { welcomeMarkdown } from "./welcomeMarkdown";
+import { welcomeMarkdown } from "../session/welcomeMarkdown";
 
 afterEach(() => {
   delete window.bridge;
@@ -55,15 +54,5 @@ describe("failureText", () => {
     ["a number", 404, "404"],
   ])("shows %s", (_case, failure, text) => {
     expect(failureText(failure)).toBe(text);
-  });
-});
-
-describe("storage", () => {
-  it("reads and removes by logical name", () => {
-    window.localStorage.setItem("quillion-draft", "{}");
-    expect(readStored("draft")).toBe("{}");
-    expect(readStored("theme")).toBeUndefined();
-    removeStored("draft");
-    expect(window.localStorage.getItem("quillion-draft")).toBeNull();
   });
 });

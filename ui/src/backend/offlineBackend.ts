@@ -1,6 +1,6 @@
 import type { Backend, DocumentRecord } from "./documentRecord";
-import { lastPathSegment } from "./pathSegments";
-import { welcomeMarkdown } from "./welcomeMarkdown";
+import { lastPathSegment } from "../fileNames/pathSegments";
+import { welcomeMarkdown } from "../session/welcomeMarkdown";
 
 function record(name: string, path: string, content: string): Promise<DocumentRecord> {
   return Promise.resolve({ name, path, content });

@@ -1,7 +1,7 @@
 import { Download, FilePlusCorner, FolderOpen, Save, type LucideIcon } from "lucide-react";
 import { memo } from "react";
 import type { FileCommands } from "../files/useFileCommands";
-import { RecentSection } from "./RecentSection";
+import { RecentSection } from "../recent/RecentSection";
 
 interface Props {
   shownName: string;

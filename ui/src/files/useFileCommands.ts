@@ -1,10 +1,10 @@
 import { useMemo, type Dispatch, type RefObject } from "react";
 import { callBackend } from "../backend/callBackend";
 import { failureText } from "../backend/failureText";
-import { removeStored } from "../backend/storage";
-import { toFileText } from "../session/lineBreaks";
+import { removeStored } from "../storage/storage";
+import { toFileText } from "../text/lineBreaks";
 import type { SessionAction, SessionState } from "../session/sessionReducer";
-import { suggestedPath } from "./suggestedPath";
+import { suggestedPath } from "../fileNames/suggestedPath";
 import type { WriteQueue } from "./writeQueue";
 
 export interface FileCommands {

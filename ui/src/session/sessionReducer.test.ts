@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { welcomeMarkdown } from "../backend/welcomeMarkdown";
+import { welcomeMarkdown } from "./welcomeMarkdown";
 import { historyTexts } from "./history";
 import { initialSession, isDirty, sessionReducer, type SessionAction, type SessionState } from "./sessionReducer";
 

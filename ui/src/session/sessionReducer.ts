@@ -1,11 +1,11 @@
 import type { DocumentRecord } from "../backend/documentRecord";
-import { welcomeMarkdown } from "../backend/welcomeMarkdown";
-import { sanitizeFileName } from "../files/sanitizeFileName";
-import { withoutMarkdownExtension } from "../files/markdownName";
-import { fileNameFromPath } from "./fileNameFromPath";
+import { welcomeMarkdown } from "./welcomeMarkdown";
+import { sanitizeFileName } from "../fileNames/sanitizeFileName";
+import { withoutMarkdownExtension } from "../fileNames/markdownName";
+import { fileNameFromPath } from "../fileNames/fileNameFromPath";
 import { emptyHistory, popNewest, pushCapped, type HistoryStack } from "./history";
-import { detectLineBreak, toEditorText, type LineBreak } from "./lineBreaks";
-import { rememberRecent } from "./recentFiles";
+import { detectLineBreak, toEditorText, type LineBreak } from "../text/lineBreaks";
+import { rememberRecent } from "../recent/recentFiles";
 
 export interface SessionDocument {
   // Changes with every load, so that a late answer can tell whether its document is

@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useState } from "react";
-import { readStored, storageKeys } from "../backend/storage";
+import { readStored, storageKeys } from "../storage/storage";
 
 // A stored text other than "light" or "dark" is kept as it is; the style sheet draws
 // anything but "dark" light.

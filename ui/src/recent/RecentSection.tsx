@@ -1,6 +1,6 @@
 import { FileText, Search } from "lucide-react";
-import { filterRecent } from "../files/recentFilter";
-import { fileNameFromPath } from "../session/fileNameFromPath";
+import { filterRecent } from "./recentFilter";
+import { fileNameFromPath } from "../fileNames/fileNameFromPath";
 
 interface Props {
   recentFiles: readonly string[];

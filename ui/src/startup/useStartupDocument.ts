@@ -1,15 +1,13 @@
 import { useEffect, type Dispatch, type RefObject } from "react";
-import "../backend/bridgeGlobals";
 import { callBackend } from "../backend/callBackend";
-import type { DocumentRecord } from "../backend/documentRecord";
 import { failureText } from "../backend/failureText";
 import type { SessionAction, SessionState } from "../session/sessionReducer";
-import { readDraft } from "./draft";
+import { readDraft } from "../autosave/draft";
 import type { StartupState } from "./startupState";
 
 // Once, when the editor is first shown: the document named on the command line, else the
-// stored draft; and the documents that later launches of the program hand over.
-export function useStartup(
+// stored draft.
+export function useStartupDocument(
   dispatch: Dispatch<SessionAction>,
   session: RefObject<SessionState>,
   setStartup: (state: StartupState) => void,
@@ -34,20 +32,8 @@ export function useStartup(
         setStartup({ phase: "failed", kept: { id, name, content } });
       },
     );
-
-    const events = window.bridgeEvents;
-    const unsubscribes =
-      typeof events?.subscribe === "function"
-        ? [
-            events.subscribe("document:opened", (record) =>
-              dispatch({ type: "load", record: record as DocumentRecord }),
-            ),
-            events.subscribe("document:error", (text) => dispatch({ type: "notice", text: String(text) })),
-          ]
-        : [];
     return () => {
       shown = false;
-      for (const unsubscribe of unsubscribes) unsubscribe();
     };
   }, [dispatch, session, setStartup]);
 }

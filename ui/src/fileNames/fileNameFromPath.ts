@@ -1,4 +1,4 @@
-import { lastPathSegment } from "../backend/pathSegments";
+import { lastPathSegment } from "./pathSegments";
 
 export function fileNameFromPath(path: string): string {
   return (path && lastPathSegment(path)) || "Untitled.md";

@@ -1,4 +1,4 @@
-import { whiteSpaceRun } from "../session/documentStats";
+import { whiteSpaceRun } from "../text/whiteSpace";
 import { hasMarkdownExtension } from "./markdownName";
 
 // Characters that no file name may hold on the desktop's file systems.

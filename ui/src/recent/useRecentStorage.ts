@@ -1,5 +1,5 @@
 import { useEffect, useRef } from "react";
-import { storageKeys } from "../backend/storage";
+import { storageKeys } from "../storage/storage";
 
 // Stores the recent list whenever it changes, and only then: the list read at start is
 // not written back.

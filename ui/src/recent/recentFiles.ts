@@ -1,4 +1,4 @@
-import { readStored } from "../backend/storage";
+import { readStored } from "../storage/storage";
 
 export const recentLimit = 8;
 

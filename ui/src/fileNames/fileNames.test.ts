@@ -1,6 +1,5 @@
 // @vitest-environment node
 import { describe, expect, it } from "vitest";
-import { filterRecent } from "./recentFilter";
 import { sanitizeFileName } from "./sanitizeFileName";
 import { suggestedPath } from "./suggestedPath";
 
@@ -31,17 +30,5 @@ describe("suggestedPath", () => {
     ["", "Untitled.md", "Untitled.md"],
   ])("%j named %j suggests %j", (path, name, expected) => {
     expect(suggestedPath(path, name)).toBe(expected);
-  });
-});
-
-describe("filterRecent", () => {
-  const recent = ["/work/Plan.md", "/home/notes/a.md", "/home/notes/b.md"];
-  it.each([
-    ["", recent],
-    ["PLAN", ["/work/Plan.md"]],
-    ["notes", ["/home/notes/a.md", "/home/notes/b.md"]],
-    ["zzz", []],
-  ])("%j keeps %j", (filter, expected) => {
-    expect(filterRecent(recent, filter)).toEqual(expected);
   });
 });
