@@ -19,5 +19,6 @@ export default defineConfig({
   test: {
     environment: "jsdom",
     include: ["src/**/*.test.{ts,tsx}"],
+    setupFiles: ["src/testing/jsdomLayout.ts"],
   },
 });

@@ -1,6 +1,6 @@
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
-import { openEditorForEachTest, setEditorText, toolbarButton, waitForSelection } from "./support/editor.mjs";
+import { editorText, openEditorForEachTest, setEditorText, toolbarButton, waitForSelection } from "./support/editor.mjs";
 
 const tableSnippet = "\n| Column | Column | Column |\n| --- | --- | --- |\n| Value | Value | Value |\n";
 
@@ -20,7 +20,7 @@ describe("editing in the browser", () => {
     const { page, editor, preview } = browser.opened;
     await editor.fill("");
     await editor.pressSequentially("# Hello\n\nSome *soft* text");
-    assert.equal(await editor.inputValue(), "# Hello\n\nSome *soft* text");
+    assert.equal(await editorText(page), "# Hello\n\nSome *soft* text");
     await preview.locator("h1", { hasText: "Hello" }).waitFor();
     await preview.locator("p em", { hasText: "soft" }).waitFor();
     const status = page.locator(".statusbar > span");
@@ -86,7 +86,7 @@ describe("editing in the browser", () => {
         await toolbarButton(page, command.control).click();
       }
       if (command.selected) await waitForSelection(page, command.selected);
-      assert.equal(await editor.inputValue(), command.result);
+      assert.equal(await editorText(page), command.result);
       const [selector, count] = command.rendered;
       await page.waitForFunction(
         ([within, want]) => document.querySelectorAll(`.previewPane article.markdown ${within}`).length === want,
@@ -100,7 +100,7 @@ describe("editing in the browser", () => {
     const { page, editor } = browser.opened;
     const undo = toolbarButton(page, "Undo");
     const redo = toolbarButton(page, "Redo");
-    const welcome = await editor.inputValue();
+    const welcome = await editorText(page);
     assert.ok(await undo.isDisabled());
     assert.ok(await redo.isDisabled());
 
@@ -110,19 +110,19 @@ describe("editing in the browser", () => {
     assert.ok(await redo.isDisabled());
 
     await undo.click();
-    assert.equal(await editor.inputValue(), "a");
+    assert.equal(await editorText(page), "a");
     assert.ok(await redo.isEnabled());
     await redo.click();
-    assert.equal(await editor.inputValue(), "ab");
+    assert.equal(await editorText(page), "ab");
     assert.ok(await redo.isDisabled());
 
     await undo.click();
     await editor.pressSequentially("c");
-    assert.equal(await editor.inputValue(), "ac");
+    assert.equal(await editorText(page), "ac");
     assert.ok(await redo.isDisabled(), "a new change after Undo leaves nothing to redo");
 
     for (let step = 0; step < 3; step += 1) await undo.click();
-    assert.equal(await editor.inputValue(), welcome);
+    assert.equal(await editorText(page), welcome);
     assert.ok(await undo.isDisabled());
     assert.equal(await page.locator(".statusbar > span").first().textContent(), "Saved");
   });

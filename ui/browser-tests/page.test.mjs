@@ -42,10 +42,14 @@ describe("the page document", () => {
     }
   });
 
+  // The editor's library lays its lines out with inline styles of its own (through the
+  // style object, which the policy allows); the page's elements carry none.
   it("styles its own elements only through the style sheet", async () => {
     const { page } = browser.opened;
     const inlineStyled = await page.$$eval("[style]", (found) =>
-      found.filter((element) => !element.closest("article.markdown")).map((element) => element.outerHTML.slice(0, 80)),
+      found
+        .filter((element) => !element.closest("article.markdown, .cm-editor"))
+        .map((element) => element.outerHTML.slice(0, 80)),
     );
     assert.deepEqual(inlineStyled, []);
   });

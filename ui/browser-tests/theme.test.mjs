@@ -91,7 +91,7 @@ describe("themes", () => {
   it("writes screenshots of both themes", async () => {
     const { page, editor, preview } = browser.opened;
     await setEditorText(editor, showcase, 0, 0);
-    await editor.evaluate((area) => area.scrollTo(0, 0));
+    await page.locator(".editorPane .cm-scroller").evaluate((scroller) => scroller.scrollTo(0, 0));
     await preview.locator("table").waitFor();
     await page.screenshot({ path: join(artifactsDir, "quillion-light.png") });
     await page.click("button.themeToggle");

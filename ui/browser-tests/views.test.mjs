@@ -1,6 +1,6 @@
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
-import { openEditorForEachTest, setEditorText, toolbarButton } from "./support/editor.mjs";
+import { editorText, openEditorForEachTest, setEditorText, toolbarButton } from "./support/editor.mjs";
 
 const modes = [
   { tooltip: "Editor", mode: "edit", editor: 1, preview: 0 },
@@ -27,7 +27,7 @@ describe("view modes", () => {
       await page.click(`.segmented button[title="${mode === "edit" ? "Preview" : "Editor"}"]`);
       await page.click(`.segmented button[title="${tooltip}"]`);
       assert.equal(await page.getAttribute(".panes", "class"), `panes ${mode}`);
-      assert.equal(await page.locator(".editorPane textarea").count(), editor);
+      assert.equal(await page.locator(".editorPane .cm-content").count(), editor);
       assert.equal(await page.locator(".previewPane article.markdown").count(), preview);
       assert.deepEqual(await page.$$eval(".segmented button.active", (found) => found.map((button) => button.title)), [tooltip]);
       assert.ok(await page.locator(".toolbar").isVisible());
@@ -46,6 +46,6 @@ describe("view modes", () => {
     await toolbarButton(page, "Bold").click();
     await browser.opened.preview.locator("p", { hasText: "kept text" }).waitFor();
     await page.click('.segmented button[title="Editor"]');
-    assert.equal(await editor.inputValue(), "kept text");
+    assert.equal(await editorText(page), "kept text");
   });
 });

@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act } from "@testing-library/react";
 import type { FakeBridge } from "./testing/fakeBridge";
 import { fileRecord } from "./testing/fakeBridge";
-import { button, endPage, fireEvent, mountEditor, settle, startPage, textArea, type } from "./testing/editorHarness";
+import { button, editorFocused, editorText, endPage, fireEvent, mountEditor, select, selection, settle, startPage, type } from "./testing/editorHarness";
 
 let bridge: FakeBridge;
 beforeEach(() => {
@@ -14,7 +14,7 @@ async function editorWith(text: string, start: number, end = start) {
   mountEditor();
   bridge.next("GetStartupDocument").resolve(fileRecord("/n/a.md", text));
   await settle();
-  textArea().setSelectionRange(start, end);
+  select(start, end);
 }
 
 const nextFrame = () =>
@@ -22,15 +22,15 @@ const nextFrame = () =>
     vi.advanceTimersToNextFrame();
   });
 
-const selected = () => textArea().value.slice(textArea().selectionStart, textArea().selectionEnd);
+const selected = () => selection().text;
 
 describe("toolbar commands", () => {
   it("wraps the selection and selects it again on the next frame, with focus", async () => {
     await editorWith("say hello", 4, 9);
     fireEvent.click(button("Bold"));
-    expect(textArea().value).toBe("say **hello**");
+    expect(editorText()).toBe("say **hello**");
     await nextFrame();
-    expect(document.activeElement).toBe(textArea());
+    expect(editorFocused()).toBe(true);
     expect(selected()).toBe("hello");
   });
 
@@ -50,16 +50,16 @@ describe("toolbar commands", () => {
   ])("%s edits the text as one undo step", async (title, expected) => {
     await editorWith("x", 0);
     fireEvent.click(button(title));
-    expect(textArea().value).toBe(expected);
+    expect(editorText()).toBe(expected);
     fireEvent.click(button("Undo"));
-    expect(textArea().value).toBe("x");
+    expect(editorText()).toBe("x");
   });
 
   it("selects the first Column of an inserted table", async () => {
     await editorWith("", 0);
     fireEvent.click(button("Table"));
     await nextFrame();
-    expect(textArea().selectionStart).toBe(3);
+    expect(selection().start).toBe(3);
     expect(selected()).toBe("Column");
   });
 
@@ -67,10 +67,10 @@ describe("toolbar commands", () => {
     await editorWith("title", 0);
     const select = document.querySelector(".headingSelect") as HTMLSelectElement;
     fireEvent.change(select, { target: { value: "5" } });
-    expect(textArea().value).toBe("##### title");
+    expect(editorText()).toBe("##### title");
     expect(select.value).toBe("");
     fireEvent.change(select, { target: { value: "5" } });
-    expect(textArea().value).toBe("title");
+    expect(editorText()).toBe("title");
   });
 
   it.each([
@@ -87,7 +87,7 @@ describe("toolbar commands", () => {
     const prompt = vi.spyOn(window, "prompt");
     for (const answer of answers) prompt.mockReturnValueOnce(answer);
     fireEvent.click(button(title));
-    expect(textArea().value).toBe(inserted);
+    expect(editorText()).toBe(inserted);
     expect(prompt).toHaveBeenCalledTimes(answers.length);
     expect(prompt.mock.calls[0]).toEqual([`${title} URL or local path`]);
     if (answers.length > 1) expect(prompt.mock.calls[1]).toEqual([title === "Image" ? "Alt text" : "Video title", title]);
@@ -100,7 +100,7 @@ describe("toolbar commands", () => {
     for (const title of ["Bold", "Heading 1", "Table", "Image"]) fireEvent.click(button(title));
     expect(prompt).toHaveBeenCalledTimes(2);
     fireEvent.click(button("Editor"));
-    expect(textArea().value).toBe("x");
+    expect(editorText()).toBe("x");
   });
 
   it("undoes in preview mode without moving the focus", async () => {
@@ -111,7 +111,7 @@ describe("toolbar commands", () => {
     await nextFrame();
     expect(document.activeElement).toBe(document.body);
     fireEvent.click(button("Editor"));
-    expect(textArea().value).toBe("x");
+    expect(editorText()).toBe("x");
   });
 });
 
@@ -124,22 +124,22 @@ describe("keyboard shortcuts", () => {
     type("ab");
     type("abc");
     expect(press("z")).toBe(false);
-    expect(textArea().value).toBe("ab");
+    expect(editorText()).toBe("ab");
     press("Z", { ctrlKey: true, shiftKey: true });
-    expect(textArea().value).toBe("abc");
+    expect(editorText()).toBe("abc");
     press("z", { metaKey: true });
     press("z");
     press("y");
-    expect(textArea().value).toBe("ab");
+    expect(editorText()).toBe("ab");
   });
 
   it("wraps the editor's selection in bold with Ctrl+Shift+B and italic with Ctrl+I", async () => {
     await editorWith("word", 0, 4);
     press("B", { ctrlKey: true, shiftKey: true });
-    expect(textArea().value).toBe("**word**");
+    expect(editorText()).toBe("**word**");
     await nextFrame();
     press("i");
-    expect(textArea().value).toBe("**_word_**");
+    expect(editorText()).toBe("**_word_**");
   });
 
   it("saves with Ctrl+S, opens with Ctrl+O and starts anew with Ctrl+N", async () => {
@@ -157,7 +157,7 @@ describe("keyboard shortcuts", () => {
     await editorWith("x", 0);
     expect(press("c")).toBe(true);
     expect(press("b", {})).toBe(true);
-    expect(textArea().value).toBe("x");
+    expect(editorText()).toBe("x");
   });
 
   it("suppresses Ctrl+B in preview mode without editing", async () => {
@@ -165,7 +165,7 @@ describe("keyboard shortcuts", () => {
     fireEvent.click(button("Preview"));
     expect(press("b")).toBe(false);
     fireEvent.click(button("Editor"));
-    expect(textArea().value).toBe("x");
+    expect(editorText()).toBe("x");
   });
 
   it("formats the editor's last selection while renaming, and the rename is applied", async () => {
@@ -174,9 +174,9 @@ describe("keyboard shortcuts", () => {
     const input = document.querySelector(".titleInput") as HTMLInputElement;
     fireEvent.change(input, { target: { value: "renamed" } });
     press("b");
-    expect(textArea().value).toBe("**word**");
+    expect(editorText()).toBe("**word**");
     await nextFrame();
-    expect(document.activeElement).toBe(textArea());
+    expect(editorFocused()).toBe(true);
     expect(document.querySelector(".titleButton")!.textContent).toBe("renamed.md");
   });
 });

@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { welcomeMarkdown } from "./session/welcomeMarkdown";
 import type { FakeBridge } from "./testing/fakeBridge";
 import { fileRecord } from "./testing/fakeBridge";
-import { button, endPage, fireEvent, mountEditor, noticeText, screen, settle, startPage, storedDraft, textArea, type } from "./testing/editorHarness";
+import { button, endPage, fireEvent, mountEditor, noticeText, screen, settle, startPage, storedDraft, editorText, type } from "./testing/editorHarness";
 
 let bridge: FakeBridge;
 beforeEach(() => {
@@ -32,7 +32,7 @@ describe("opening", () => {
     await click("Open");
     bridge.next("OpenMarkdownDialog").resolve(fileRecord("/notes/plan.md", "plan"));
     await settle();
-    expect(textArea().value).toBe("plan");
+    expect(editorText()).toBe("plan");
     expect(noticeText()).toBe("Opened plan.md");
     expect(recentTitles()).toEqual(["/notes/plan.md", "/old.md"]);
     expect(JSON.parse(window.localStorage.getItem("quillion-recent")!)).toEqual(["/notes/plan.md", "/old.md"]);
@@ -44,7 +44,7 @@ describe("opening", () => {
     await click("Open");
     bridge.next("OpenMarkdownDialog").resolve(null);
     await settle();
-    expect(textArea().value).toBe("mine");
+    expect(editorText()).toBe("mine");
     expect(noticeText()).toBeUndefined();
   });
 
@@ -54,7 +54,7 @@ describe("opening", () => {
     bridge.next("OpenMarkdownDialog").reject("only Markdown files (.md, .markdown, .mdown, .mkd) can be opened");
     await settle();
     expect(noticeText()).toBe("only Markdown files (.md, .markdown, .mdown, .mkd) can be opened");
-    expect(textArea().value).toBe(welcomeMarkdown);
+    expect(editorText()).toBe(welcomeMarkdown);
   });
 
   it("opens a recent entry and keeps one that fails", async () => {
@@ -80,7 +80,7 @@ describe("opening", () => {
     await click("New");
     bridge.next("NewDocument").reject("unexpected");
     await settle();
-    expect(textArea().value).toBe("mine");
+    expect(editorText()).toBe("mine");
     expect(noticeText()).toBeUndefined();
   });
 });

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { button, endPage, fireEvent, mountEditor, noticeText, settle, startPage, type } from "./testing/editorHarness";
+import { button, editorText, endPage, fireEvent, mountEditor, noticeText, settle, startPage, type } from "./testing/editorHarness";
 
 beforeEach(() => {
   startPage({ bridge: false });
@@ -52,11 +52,12 @@ describe("the window", () => {
     ]);
     expect(texts(".headingSelect option")).toEqual(["Text", "Heading 1", "Heading 2", "Heading 3", "Heading 4", "Heading 5", "Heading 6"]);
     expect(document.querySelector(".editorPane")!.getAttribute("aria-label")).toBe("Markdown editor");
-    expect(document.querySelector(".editorPane textarea")!.getAttribute("spellcheck")).toBe("true");
+    expect(document.querySelector(".editorPane .cm-content")!.getAttribute("spellcheck")).toBe("true");
     expect(document.querySelector(".previewPane")!.getAttribute("aria-label")).toBe("Markdown preview");
     expect(document.querySelector("article.markdown h1")!.textContent).toBe("Welcome to Quillion");
     expect(texts(".statusbar > *")).toEqual(["Saved", "24 words / 8 lines"]);
-    expect(document.querySelector("[style]")).toBeNull();
+    // The editor's library lays its own lines out with inline styles; the page's elements have none.
+    expect(document.querySelector("[style]:not(.cm-editor, .cm-editor *)")).toBeNull();
   });
 
   it("draws every icon at its size, hidden from assistive technology", () => {
@@ -105,7 +106,7 @@ describe("view modes", () => {
     mountEditor();
     fireEvent.click(button(entry));
     expect(document.querySelector(".panes")!.className).toBe(paneClass);
-    expect(document.querySelector("textarea") !== null).toBe(editor);
+    expect(document.querySelector(".editorPane .cm-content") !== null).toBe(editor);
     expect(document.querySelector("article.markdown") !== null).toBe(preview);
     expect(document.querySelector(".segmented")!.getAttribute("role")).toBe("tablist");
     expect([...document.querySelectorAll(".segmented button")].map((b) => b.getAttribute("class"))).toEqual(
@@ -118,7 +119,7 @@ describe("view modes", () => {
     type("kept text");
     fireEvent.click(button("Preview"));
     fireEvent.click(button("Editor"));
-    expect(document.querySelector("textarea")!.value).toBe("kept text");
+    expect(editorText()).toBe("kept text");
   });
 
   it("shows the preview of what was typed in editor mode once the preview is back", () => {

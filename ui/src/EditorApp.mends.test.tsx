@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import type { FakeBridge } from "./testing/fakeBridge";
 import { fileRecord } from "./testing/fakeBridge";
-import { advance, button, endPage, fireEvent, mountEditor, noticeText, settle, startPage, storedDraft, textArea, type } from "./testing/editorHarness";
+import { advance, button, endPage, fireEvent, mountEditor, noticeText, settle, startPage, storedDraft, editorText, type } from "./testing/editorHarness";
 
 let bridge: FakeBridge;
 beforeEach(() => {
@@ -28,7 +28,7 @@ describe("a stored draft is never lost to the welcome document", () => {
     expect(window.localStorage.getItem("quillion-draft")).toBe(storedDraftText);
     bridge.next("GetStartupDocument").resolve(null);
     await settle();
-    expect(textArea().value).toBe("precious draft");
+    expect(editorText()).toBe("precious draft");
   });
 
   it("keeps the stored draft when the start-up call fails, until the user edits", async () => {
@@ -61,7 +61,7 @@ describe("no keystroke is lost to a save", () => {
     type("v2 and more");
     bridge.next("SaveMarkdown").resolve(fileRecord("/n/a.md", "v2"));
     await settle();
-    expect(textArea().value).toBe("v2 and more");
+    expect(editorText()).toBe("v2 and more");
     expect(noticeText()).toBe("Saved a.md");
     expect(status()).toBe("Unsaved changes");
     await advance(1400);
@@ -78,14 +78,14 @@ describe("no keystroke is lost to a save", () => {
     type("first second");
     bridge.next("SaveMarkdownAs").resolve(fileRecord("/home/ann/Notes.md", "first"));
     await settle();
-    expect(textArea().value).toBe("first second");
+    expect(editorText()).toBe("first second");
     expect(document.querySelector(".titleButton")!.textContent).toBe("Notes.md");
     expect(document.querySelector(".docTitle span")!.textContent).toBe("/home/ann/Notes.md");
     expect(status()).toBe("Unsaved changes");
     type("first");
     expect(status()).toBe("Saved");
     fireEvent.click(button("Undo"));
-    expect(textArea().value).toBe("first second");
+    expect(editorText()).toBe("first second");
   });
 
   it("keeps text typed while a file autosave waits, and writes it next", async () => {
@@ -95,7 +95,7 @@ describe("no keystroke is lost to a save", () => {
     type("v3");
     bridge.next("SaveMarkdown").resolve(fileRecord("/n/a.md", "v2"));
     await settle();
-    expect(textArea().value).toBe("v3");
+    expect(editorText()).toBe("v3");
     expect(status()).toBe("Unsaved changes");
     await advance(1400);
     expect(bridge.next("SaveMarkdown").args).toEqual(["/n/a.md", "v3"]);
@@ -180,7 +180,7 @@ describe("a file that is not valid UTF-8", () => {
 describe("line endings survive", () => {
   it("edits a CR LF file with line feeds and writes CR LF back, by autosave and Save", async () => {
     await open(fileRecord("/n/win.md", "one\r\ntwo\r\n"));
-    expect(textArea().value).toBe("one\ntwo\n");
+    expect(editorText()).toBe("one\ntwo\n");
     expect(status()).toBe("Saved");
     type("one\ntwo\nthree\n");
     await advance(1400);
@@ -198,7 +198,7 @@ describe("line endings survive", () => {
     mountEditor();
     bridge.next("GetStartupDocument").resolve(null);
     await settle();
-    expect(textArea().value).toBe("a\nb");
+    expect(editorText()).toBe("a\nb");
     type("a\nb\nc");
     await advance(1400);
     expect(storedDraft()?.content).toBe("a\r\nb\r\nc");

@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { welcomeMarkdown } from "./session/welcomeMarkdown";
 import type { FakeBridge } from "./testing/fakeBridge";
 import { fileRecord } from "./testing/fakeBridge";
-import { advance, endPage, mountEditor, noticeText, settle, startPage, storedDraft, textArea, type } from "./testing/editorHarness";
+import { advance, endPage, mountEditor, noticeText, settle, startPage, storedDraft, editorText, type } from "./testing/editorHarness";
 
 let bridge: FakeBridge;
 beforeEach(() => {
@@ -19,7 +19,7 @@ describe("start-up", () => {
     expect(bridge.calls.map((call) => call.method)).toEqual(["GetStartupDocument"]);
     bridge.next("GetStartupDocument").resolve(fileRecord("/notes/start.md", "# Start\n"));
     await settle();
-    expect(textArea().value).toBe("# Start\n");
+    expect(editorText()).toBe("# Start\n");
     expect(noticeText()).toBe("Opened start.md");
     expect(storedDraft()?.content).toBe("draft");
     expect(JSON.parse(window.localStorage.getItem("quillion-recent")!)).toEqual(["/notes/start.md"]);
@@ -30,7 +30,7 @@ describe("start-up", () => {
     mountEditor();
     bridge.next("GetStartupDocument").resolve(null);
     await settle();
-    expect(textArea().value).toBe("my draft");
+    expect(editorText()).toBe("my draft");
     expect(document.querySelector(".titleButton")!.textContent).toBe("Untitled.md");
     expect(noticeText()).toBe("Restored autosaved draft");
     expect(document.querySelector(".statusbar span")!.textContent).toBe("Saved");
@@ -48,7 +48,7 @@ describe("start-up", () => {
     mountEditor();
     bridge.next("GetStartupDocument").resolve(null);
     await settle();
-    expect(textArea().value).toBe(welcomeMarkdown);
+    expect(editorText()).toBe(welcomeMarkdown);
     expect(noticeText()).toBeUndefined();
   });
 
@@ -58,7 +58,7 @@ describe("start-up", () => {
     bridge.next("GetStartupDocument").reject("open /x.md: permission denied");
     await settle();
     expect(noticeText()).toBe("open /x.md: permission denied");
-    expect(textArea().value).toBe(welcomeMarkdown);
+    expect(editorText()).toBe(welcomeMarkdown);
   });
 
   it("without a bound back end starts from the welcome text and stores it as the draft", async () => {
@@ -78,7 +78,7 @@ describe("back-end events", () => {
     type("unsaved work");
     bridge.emit("document:opened", fileRecord("C:\\docs\\second.md", "second"));
     await settle();
-    expect(textArea().value).toBe("second");
+    expect(editorText()).toBe("second");
     expect(noticeText()).toBe("Opened second.md");
     expect(document.querySelector(".docTitle span")!.textContent).toBe("C:\\docs\\second.md");
   });
@@ -89,7 +89,7 @@ describe("back-end events", () => {
     bridge.emit("document:error", "the file does not exist");
     await settle();
     expect(noticeText()).toBe("the file does not exist");
-    expect(textArea().value).toBe("kept");
+    expect(editorText()).toBe("kept");
   });
 
   it("ends both subscriptions when the editor is removed", () => {

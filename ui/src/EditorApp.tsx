@@ -1,4 +1,4 @@
-import { useMemo, useReducer, useRef, useState } from "react";
+import { useLayoutEffect, useMemo, useReducer, useRef, useState } from "react";
 import { useAutosave } from "./autosave/useAutosave";
 import * as snippets from "./commands/snippets";
 import { useEditingCommands } from "./commands/useEditingCommands";
@@ -9,10 +9,12 @@ import { StatusBar } from "./components/StatusBar";
 import { Toolbar } from "./components/Toolbar";
 import { TopBar } from "./components/TopBar";
 import type { ViewMode } from "./components/ViewModeSwitch";
+import { EditorSession } from "./editor/editorSession";
 import { useFileCommands } from "./files/useFileCommands";
 import { useHandedDocuments } from "./files/useHandedDocuments";
 import { createWriteQueue } from "./files/writeQueue";
 import { readRecentFiles } from "./recent/recentFiles";
+import { historyDepths } from "./session/history";
 import { initialSession, isDirty, sessionReducer, shownName } from "./session/sessionReducer";
 import { useRecentStorage } from "./recent/useRecentStorage";
 import type { StartupState } from "./startup/startupState";
@@ -25,7 +27,14 @@ export function EditorApp() {
   // timer or a back-end answer still acts on the current document.
   const sessionRef = useRef(session);
   sessionRef.current = session;
-  const editorRef = useRef<HTMLTextAreaElement>(null);
+  // The editor keeps the text and its history; each change reaches the session as the
+  // editor's own text, with how deep the history now is.
+  const [editor] = useState(
+    () =>
+      new EditorSession(session.document.content, session.document.id, (transaction, documentId) =>
+        dispatch({ type: "edited", documentId, content: transaction.newDoc, ...historyDepths(transaction.state) }),
+      ),
+  );
   const [writes] = useState(createWriteQueue);
   const [startup, setStartup] = useState<StartupState>({ phase: "pending" });
   const [viewMode, setViewMode] = useState<ViewMode>("split");
@@ -34,7 +43,8 @@ export function EditorApp() {
 
   const { document } = session;
   const dirty = isDirty(session);
-  const editing = useEditingCommands(editorRef, sessionRef, dispatch);
+  useLayoutEffect(() => editor.follow(document.id, document.content), [editor, document.id, document.content]);
+  const editing = useEditingCommands(editor);
   const files = useFileCommands(sessionRef, dispatch, writes);
   const shortcuts = useMemo(
     () => ({
@@ -45,6 +55,8 @@ export function EditorApp() {
       new: files.newDocument,
       bold: () => editing.wrap(...snippets.bold),
       italic: () => editing.wrap(...snippets.italic),
+      find: editing.find,
+      replace: editing.replace,
     }),
     [files, editing],
   );
@@ -88,13 +100,8 @@ export function EditorApp() {
           theme={theme}
           onToggleTheme={toggleTheme}
         />
-        <Toolbar commands={editing} canUndo={session.undoStack.length > 0} canRedo={session.redoStack.length > 0} />
-        <Panes
-          viewMode={viewMode}
-          content={document.content}
-          editorRef={editorRef}
-          onContentChange={(content) => dispatch({ type: "update", content })}
-        />
+        <Toolbar commands={editing} canUndo={session.undoDepth > 0} canRedo={session.redoDepth > 0} />
+        <Panes viewMode={viewMode} content={document.content} editor={editor} />
         <StatusBar dirty={dirty} content={document.content} notice={session.notice} />
       </section>
     </main>

@@ -63,7 +63,7 @@ async function openEditor(browser, url, viewport = { width: 1280, height: 800 })
   return {
     page,
     problems,
-    editor: page.locator(".editorPane textarea"),
+    editor: page.locator(".editorPane .cm-content"),
     preview: page.locator(".previewPane article.markdown"),
     close: () => context.close(),
   };

@@ -5,17 +5,36 @@ import { startSession } from "./browser.mjs";
 
 export const toolbarButton = (page, title) => page.locator(`.toolbar button[title="${title}"]`);
 
+// The page keeps only the editor's lines on screen, so its whole text and selection are
+// read from the editor's view, reached from its content element the way the library's own
+// EditorView.findFromDOM does (content.cmTile.root.view).
+
+// The editor's whole text.
+export async function editorText(page) {
+  return page.locator(".editorPane .cm-content").evaluate((content) => content.cmTile.root.view.state.doc.toString());
+}
+
+// Selects [start, end) in the editor, as a user's selection would.
+export async function selectInEditor(editor, start, end = start) {
+  await editor.evaluate(
+    (content, [from, to]) => content.cmTile.root.view.dispatch({ selection: { anchor: from, head: to } }),
+    [start, end],
+  );
+}
+
 // Puts text into the editor as one change and selects [start, end) in it.
 export async function setEditorText(editor, text, start = text.length, end = start) {
   await editor.fill(text);
-  await editor.evaluate((area, [from, to]) => area.setSelectionRange(from, to), [start, end]);
+  await selectInEditor(editor, start, end);
 }
 
-// The editing commands set focus and selection on the next animation frame.
+// The editing commands focus the editor on the next animation frame.
 export async function waitForSelection(page, selected) {
   await page.waitForFunction((want) => {
-    const area = document.querySelector(".editorPane textarea");
-    return document.activeElement === area && area.value.slice(area.selectionStart, area.selectionEnd) === want;
+    const content = document.querySelector(".editorPane .cm-content");
+    const { state } = content.cmTile.root.view;
+    const { from, to } = state.selection.main;
+    return document.activeElement === content && state.sliceDoc(from, to) === want;
   }, selected);
 }
 

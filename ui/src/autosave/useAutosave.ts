@@ -1,3 +1,4 @@
+import type { Text } from "@codemirror/state";
 import { useEffect, useRef, type Dispatch } from "react";
 import "../backend/bridgeGlobals";
 import { callBackend } from "../backend/callBackend";
@@ -15,11 +16,11 @@ interface PendingAutosave {
   run: () => Promise<void>;
 }
 
-function mayWriteDraft(startup: StartupState, id: number, name: string, content: string): boolean {
+function mayWriteDraft(startup: StartupState, id: number, name: string, content: Text): boolean {
   if (startup.phase === "pending") return false;
   if (startup.phase === "failed") {
     const { kept } = startup;
-    return !(kept.id === id && kept.name === name && kept.content === content);
+    return !(kept.id === id && kept.name === name && kept.content.eq(content));
   }
   return true;
 }
@@ -42,11 +43,11 @@ export function useAutosave(
       if (!dirty || autosaveOff) return;
       run = async () => {
         try {
-          // Converted when written, not on every key: for a file with CR LF breaks that
-          // is a pass over the whole text.
-          const fileText = toFileText(content, lineBreak);
+          // Made a whole text when written, not on every key: that is a pass over the
+          // whole document.
+          const fileText = toFileText(content.toString(), lineBreak);
           const record = await writes.run(() => callBackend((backend) => backend.SaveMarkdown(path, fileText)));
-          dispatch({ type: "autosaved", record, documentId: id, path });
+          dispatch({ type: "autosaved", record, documentId: id, path, written: content });
         } catch (failure) {
           dispatch({ type: "notice", text: `Autosave failed: ${failureText(failure)}` });
         }
@@ -55,7 +56,7 @@ export function useAutosave(
       if (!mayWriteDraft(startup, id, name, content)) return;
       run = async () => {
         try {
-          writeDraft(name, toFileText(content, lineBreak));
+          writeDraft(name, toFileText(content.toString(), lineBreak));
           dispatch({ type: "notice", text: "Draft autosaved locally" });
         } catch (failure) {
           dispatch({

@@ -16,6 +16,8 @@ describe("shortcutFor", () => {
     ["n", { ctrlKey: true }, "new"],
     ["B", { ctrlKey: true, shiftKey: true }, "bold"],
     ["i", { ctrlKey: true, altKey: true }, "italic"],
+    ["f", { ctrlKey: true }, "find"],
+    ["H", { ctrlKey: true, shiftKey: true }, "replace"],
     ["s", {}, undefined],
     ["b", { shiftKey: true }, undefined],
     ["c", { ctrlKey: true }, undefined],

@@ -1,4 +1,4 @@
-export type ShortcutCommand = "save" | "undo" | "redo" | "open" | "new" | "bold" | "italic";
+export type ShortcutCommand = "save" | "undo" | "redo" | "open" | "new" | "bold" | "italic" | "find" | "replace";
 
 interface KeyPress {
   key?: string;
@@ -18,5 +18,7 @@ export function shortcutFor(event: KeyPress): ShortcutCommand | undefined {
   if (key === "n") return "new";
   if (key === "b") return "bold";
   if (key === "i") return "italic";
+  if (key === "f") return "find";
+  if (key === "h") return "replace";
   return undefined;
 }

@@ -1,7 +1,9 @@
 // @vitest-environment node
 import { describe, expect, it } from "vitest";
 import * as snippets from "./snippets";
-import { insertSnippet, toggleLinePrefix, wrapSelection } from "./textEdits";
+import { EditorSelection, EditorState } from "@codemirror/state";
+import { selectedTextOf, textEditTransaction } from "../editor/selectedText";
+import { insertSnippet, toggleLinePrefix, wrapSelection, type SelectedText, type TextEdit } from "./textEdits";
 
 // "|" marks the caret, "[" and "]" a selection, in the cases' before and after texts.
 function parse(marked: string) {
@@ -12,7 +14,19 @@ function parse(marked: string) {
   return { text: marked.replace("[", "").replace("]", ""), start, end };
 }
 
-function show(content: string, selection?: { start: number; end: number }) {
+// Runs a primitive on the marked text through the editor's adapter, as the toolbar does:
+// the text and selection the editor holds afterwards, the selection only where the
+// primitive sets one.
+function edited(marked: string, primitive: (selected: SelectedText) => TextEdit) {
+  const { text, start, end } = parse(marked);
+  const state = EditorState.create({ doc: text, selection: EditorSelection.single(start, end) });
+  const edit = primitive(selectedTextOf(state));
+  const after = state.update(textEditTransaction(state, edit)).state;
+  const { from, to } = after.selection.main;
+  return { content: after.doc.toString(), selection: edit.selection && { start: from, end: to } };
+}
+
+function show({ content, selection }: { content: string; selection?: { start: number; end: number } }) {
   if (!selection) return content;
   const { start, end } = selection;
   if (start === end) return content.slice(0, start) + "|" + content.slice(start);
@@ -31,13 +45,11 @@ describe("wrapSelection", () => {
     ["Link at the caret", snippets.link, "|", "[[link text]](https://example.com)"],
     ["Link around text", snippets.link, "see [docs]!", "see [[docs]](https://example.com)!"],
   ])("%s", (_case, [before, after, placeholder], input, expected) => {
-    const { text, start, end } = parse(input);
-    const edit = wrapSelection(text, start, end, before, after, placeholder);
-    expect(show(edit.content, edit.selection)).toBe(expected);
+    expect(show(edited(input, (selected) => wrapSelection(selected, before, after, placeholder)))).toBe(expected);
   });
 
   it("wraps with the same marker after by default and an empty placeholder", () => {
-    expect(wrapSelection("ab", 1, 1, "*")).toEqual({ content: "a**b", selection: { start: 2, end: 2 } });
+    expect(edited("a|b", (selected) => wrapSelection(selected, "*"))).toEqual({ content: "a**b", selection: { start: 2, end: 2 } });
   });
 });
 
@@ -53,8 +65,7 @@ describe("toggleLinePrefix", () => {
     ["keeps text after the selection's end", "1. ", "o[ne\ntw]o", "1. one\n1. two"],
     ["does not take a task item for a bullet", "- [ ] ", "- [ ] do|", "do"],
   ])("%s", (_case, prefix, input, expected) => {
-    const { text, start, end } = parse(input);
-    const edit = toggleLinePrefix(text, start, end, prefix);
+    const edit = edited(input, (selected) => toggleLinePrefix(selected, prefix));
     expect(edit.content).toBe(expected);
     expect(edit.selection).toBeUndefined();
   });
@@ -73,9 +84,7 @@ describe("insertSnippet", () => {
     ["Video", snippets.videoSnippet("Talk", "talk.mp4"), [0, 0], "|", "|\n::video[Talk](talk.mp4)\n"],
     ["a snippet replaces the selection", snippets.ruleSnippet, [0, 0], "a[bc]d", "a|\n---\nd"],
   ] as const)("%s", (_case, snippet, [offset, length], input, expected) => {
-    const { text, start, end } = parse(input);
-    const edit = insertSnippet(text, start, end, snippet, offset, length);
-    expect(show(edit.content, edit.selection)).toBe(expected);
+    expect(show(edited(input, (selected) => insertSnippet(selected, snippet, offset, length)))).toBe(expected);
   });
 });
 

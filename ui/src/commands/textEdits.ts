@@ -1,48 +1,65 @@
-// The three editing primitives as pure functions of the text and the editor's
-// selection [start, end); the caller applies the result to the editor.
+// The three editing primitives, as functions of the editor's text around its selection
+// [start, end). Each gives the changes to make, in positions of the text before them, and
+// what to select afterwards; they read only the text they change, never the whole document.
+
+/** The editor as the primitives read it. */
+export interface SelectedText {
+  readonly start: number;
+  readonly end: number;
+  slice(from: number, to: number): string;
+  // The start of the line that holds position.
+  lineStart(position: number): number;
+}
+
+export interface TextChange {
+  from: number;
+  to: number;
+  insert: string;
+}
+
 export interface TextEdit {
-  content: string;
-  // What to select once the editor shows the new content; absent: leave the caret.
+  changes: TextChange[];
+  // What to select once the editor shows the new text; absent: the caret stays where the
+  // editor maps it.
   selection?: { start: number; end: number };
 }
 
-export function wrapSelection(
-  text: string,
-  start: number,
-  end: number,
-  before: string,
-  after: string = before,
-  placeholder = "",
-): TextEdit {
-  const inner = text.slice(start, end) || placeholder;
+export function wrapSelection(editor: SelectedText, before: string, after: string = before, placeholder = ""): TextEdit {
+  const { start, end } = editor;
+  const inner = editor.slice(start, end) || placeholder;
   const innerStart = start + before.length;
   return {
-    content: text.slice(0, start) + before + inner + after + text.slice(end),
+    changes: [{ from: start, to: end, insert: before + inner + after }],
     selection: { start: innerStart, end: innerStart + inner.length },
   };
 }
 
-export function toggleLinePrefix(text: string, start: number, end: number, prefix: string): TextEdit {
-  // lastIndexOf reads a negative position as 0, which would find a line feed at 0.
-  const lineStart = start === 0 ? 0 : text.lastIndexOf("\n", start - 1) + 1;
-  const lines = text
-    .slice(lineStart, end)
-    .split("\n")
-    .map((line) => (line.startsWith(prefix) ? line.slice(prefix.length) : prefix + line));
-  return { content: text.slice(0, lineStart) + lines.join("\n") + text.slice(end) };
+export function toggleLinePrefix(editor: SelectedText, prefix: string): TextEdit {
+  const { start, end } = editor;
+  const changes: TextChange[] = [];
+  let lineStart = editor.lineStart(start);
+  // Every line from the selection's first to the one it ends in, that one included when the
+  // selection ends at its very start.
+  for (const line of editor.slice(lineStart, end).split("\n")) {
+    changes.push(
+      line.startsWith(prefix)
+        ? { from: lineStart, to: lineStart + prefix.length, insert: "" }
+        : { from: lineStart, to: lineStart, insert: prefix },
+    );
+    lineStart += line.length + 1;
+  }
+  return { changes };
 }
 
 export function insertSnippet(
-  text: string,
-  start: number,
-  end: number,
+  editor: SelectedText,
   snippet: string,
   selectionOffset = 0,
   selectionLength = 0,
 ): TextEdit {
-  const selectionStart = start + selectionOffset;
+  const selectionStart = editor.start + selectionOffset;
   return {
-    content: text.slice(0, start) + snippet + text.slice(end),
+    changes: [{ from: editor.start, to: editor.end, insert: snippet }],
     selection: { start: selectionStart, end: selectionStart + selectionLength },
   };
 }

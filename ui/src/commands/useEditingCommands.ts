@@ -1,8 +1,10 @@
-import { useMemo, type Dispatch, type RefObject } from "react";
-import type { SessionAction, SessionState } from "../session/sessionReducer";
+import { useMemo } from "react";
+import type { EditorSession } from "../editor/editorSession";
+import { selectedTextOf, textEditTransaction } from "../editor/selectedText";
+import type { HistoryStep } from "../session/history";
 import { askImage, askVideo } from "./mediaPrompts";
 import * as snippets from "./snippets";
-import { insertSnippet, toggleLinePrefix, wrapSelection, type TextEdit } from "./textEdits";
+import { insertSnippet, toggleLinePrefix, wrapSelection, type SelectedText, type TextEdit } from "./textEdits";
 
 export interface EditingCommands {
   wrap(before: string, after?: string, placeholder?: string): void;
@@ -20,46 +22,33 @@ export interface EditingCommands {
   insertTable(): void;
   undo(): void;
   redo(): void;
+  find(): void;
+  replace(): void;
 }
 
-type Edit = (text: string, start: number, end: number) => TextEdit;
+type Edit = (editor: SelectedText) => TextEdit;
 
-export function useEditingCommands(
-  editorRef: RefObject<HTMLTextAreaElement | null>,
-  session: RefObject<SessionState>,
-  dispatch: Dispatch<SessionAction>,
-): EditingCommands {
+export function useEditingCommands(editor: EditorSession): EditingCommands {
   return useMemo(() => {
-    // Focus and selection wait for the next frame: set any earlier, they would be undone
-    // when the editor's text is replaced by the new content.
-    const focusEditor = (selection?: TextEdit["selection"]) => {
-      requestAnimationFrame(() => {
-        const editor = editorRef.current;
-        if (!editor) return;
-        editor.focus();
-        if (selection) editor.setSelectionRange(selection.start, selection.end);
-      });
-    };
+    // Focus waits for the next frame, as the commands run from toolbar clicks and key
+    // presses whose own focus handling comes first.
+    const focusEditor = () => requestAnimationFrame(() => editor.focus());
 
     const apply = (edit: Edit) => {
-      const editor = editorRef.current;
-      if (!editor) return;
-      const result = edit(session.current.document.content, editor.selectionStart, editor.selectionEnd);
-      dispatch({ type: "update", content: result.content });
-      focusEditor(result.selection);
+      if (!editor.isShown) return;
+      const { current } = editor;
+      editor.dispatch(textEditTransaction(current, edit(selectedTextOf(current))));
+      focusEditor();
     };
 
     const wrap = (before: string, after = before, placeholder = "") =>
-      apply((text, start, end) => wrapSelection(text, start, end, before, after, placeholder));
-    const togglePrefix = (prefix: string) =>
-      apply((text, start, end) => toggleLinePrefix(text, start, end, prefix));
+      apply((selected) => wrapSelection(selected, before, after, placeholder));
+    const togglePrefix = (prefix: string) => apply((selected) => toggleLinePrefix(selected, prefix));
     const snippet = (text: string, selectionOffset = 0, selectionLength = 0) =>
-      apply((content, start, end) => insertSnippet(content, start, end, text, selectionOffset, selectionLength));
+      apply((selected) => insertSnippet(selected, text, selectionOffset, selectionLength));
 
-    const step = (stack: "undoStack" | "redoStack", type: "undo" | "redo") => {
-      if (session.current[stack].length === 0) return;
-      dispatch({ type });
-      focusEditor();
+    const step = (step: HistoryStep) => {
+      if (editor.step(step)) focusEditor();
     };
 
     return {
@@ -85,8 +74,10 @@ export function useEditingCommands(
         if (answer) snippet(snippets.videoSnippet(answer.label, answer.address));
       },
       insertTable: () => snippet(snippets.tableSnippet, ...snippets.tableSelection),
-      undo: () => step("undoStack", "undo"),
-      redo: () => step("redoStack", "redo"),
+      undo: () => step("undo"),
+      redo: () => step("redo"),
+      find: () => editor.openSearch(false),
+      replace: () => editor.openSearch(true),
     };
-  }, [editorRef, session, dispatch]);
+  }, [editor]);
 }

@@ -1,9 +1,10 @@
-import { memo, useState } from "react";
+import type { Text } from "@codemirror/state";
+import { memo, useDeferredValue, useMemo, useState } from "react";
 import { PreviewArticle } from "../preview/PreviewArticle";
 import { usePreviewHtml } from "../preview/usePreviewHtml";
 
 interface Props {
-  content: string;
+  content: Text;
   shown: boolean;
 }
 
@@ -12,7 +13,7 @@ interface Props {
 // than the whole window, which on a long document costs a key its time. It stays mounted
 // while the pane is hidden, so the preview is ready when the pane comes back.
 export const PreviewPane = memo(function PreviewPane({ content, shown }: Props) {
-  const blocks = usePreviewHtml(useTextWhileShown(content, shown));
+  const blocks = usePreviewHtml(useDeferredString(useTextWhileShown(content, shown)));
   if (!shown) return null;
   return (
     <section className="previewPane" aria-label="Markdown preview">
@@ -23,8 +24,15 @@ export const PreviewPane = memo(function PreviewPane({ content, shown }: Props) 
 
 // The text to render: the editor's while the pane is shown, and the last one shown while it
 // is hidden, so that typing in the editor alone renders nothing nobody sees.
-function useTextWhileShown(content: string, shown: boolean): string {
+function useTextWhileShown(content: Text, shown: boolean): Text {
   const [lastShown, setLastShown] = useState(content);
   if (shown && lastShown !== content) setLastShown(content);
   return shown ? content : lastShown;
+}
+
+// The editor's text as one string is a pass over the whole document, so it is made behind
+// input, in the deferred render, never on a key's own render.
+function useDeferredString(content: Text): string {
+  const deferred = useDeferredValue(content);
+  return useMemo(() => deferred.toString(), [deferred]);
 }

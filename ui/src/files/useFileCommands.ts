@@ -25,7 +25,7 @@ export function useFileCommands(
 
     const saveTo = async (askForPlace: boolean) => {
       const { document } = session.current;
-      const content = toFileText(document.content, document.lineBreak);
+      const content = toFileText(document.content.toString(), document.lineBreak);
       try {
         const record = await writes.run(() =>
           callBackend((backend) =>

@@ -1,42 +1,56 @@
-import { diffTexts, applyTextDiff, type TextDiff } from "./textDiff";
+import { Annotation, StateEffect, StateField, Transaction, type ChangeSet, type EditorState, type TransactionSpec } from "@codemirror/state";
 
 export const historyLimit = 120;
 
-// A stack of whole texts, newest last, stored compactly: only the newest text is kept
-// whole; each older one is kept as what sets it apart from its newer neighbour. A step
-// of typing then costs a few bytes instead of a copy of the document.
-export interface HistoryStack {
-  readonly length: number;
-  readonly newest: string | undefined;
-  // diffs[i] turns entry i + 1 back into entry i.
-  readonly diffs: readonly TextDiff[];
+export type HistoryStep = "undo" | "redo";
+
+// Each entry holds the changes that turn the current text back into the text it stands
+// for (the inverse of the edit that left it), so a step costs what the edit changed, not
+// a copy of the document. Newest last.
+export interface HistoryStacks {
+  readonly undo: readonly ChangeSet[];
+  readonly redo: readonly ChangeSet[];
 }
 
-export const emptyHistory: HistoryStack = { length: 0, newest: undefined, diffs: [] };
+// Marks the transactions that step through the history, so they are not recorded as edits.
+const historyStepTaken = Annotation.define<HistoryStep>();
 
-// Appends entry, dropping the oldest entries so that at most historyLimit remain.
-export function pushCapped(stack: HistoryStack, entry: string): HistoryStack {
-  if (stack.newest === undefined) return { length: 1, newest: entry, diffs: [] };
-  const diffs = [...stack.diffs, diffTexts(entry, stack.newest)].slice(-(historyLimit - 1));
-  return { length: diffs.length + 1, newest: entry, diffs };
+/** Empties both stacks: every load of a document does. */
+export const clearHistory = StateEffect.define<null>();
+
+const empty: HistoryStacks = { undo: [], redo: [] };
+
+const capped = (stack: readonly ChangeSet[], entry: ChangeSet) => [...stack, entry].slice(-historyLimit);
+
+/** The session's undo and redo stacks, built from each transaction's changes. */
+export const historyField = StateField.define<HistoryStacks>({
+  create: () => empty,
+  update(stacks, tr) {
+    if (tr.effects.some((effect) => effect.is(clearHistory))) return empty;
+    const step = tr.annotation(historyStepTaken);
+    const inverse = () => tr.changes.invert(tr.startState.doc);
+    if (step === "undo") return { undo: stacks.undo.slice(0, -1), redo: capped(stacks.redo, inverse()) };
+    if (step === "redo") return { redo: stacks.redo.slice(0, -1), undo: capped(stacks.undo, inverse()) };
+    // A change that leaves the text as it was (a word replaced by itself) is no step.
+    if (!tr.docChanged || tr.newDoc.eq(tr.startState.doc)) return stacks;
+    return { undo: capped(stacks.undo, inverse()), redo: [] };
+  },
+});
+
+/** The transaction that takes one step back (undo) or forward (redo); nothing when there is none. */
+export function historyStepSpec(state: EditorState, step: HistoryStep): TransactionSpec | undefined {
+  const stack = state.field(historyField)[step];
+  const changes = stack[stack.length - 1];
+  if (!changes) return undefined;
+  return {
+    changes,
+    annotations: [historyStepTaken.of(step), Transaction.userEvent.of(step)],
+    scrollIntoView: true,
+  };
 }
 
-// The newest entry and the stack without it; nothing for an empty stack.
-export function popNewest(stack: HistoryStack): [string, HistoryStack] | undefined {
-  const { newest, diffs } = stack;
-  if (newest === undefined) return undefined;
-  if (diffs.length === 0) return [newest, emptyHistory];
-  const rest = { length: diffs.length, newest: applyTextDiff(newest, diffs[diffs.length - 1]), diffs: diffs.slice(0, -1) };
-  return [newest, rest];
-}
-
-// Every entry as a whole text, oldest first.
-export function historyTexts(stack: HistoryStack): string[] {
-  const texts: string[] = [];
-  let current = stack;
-  for (let popped = popNewest(current); popped; popped = popNewest(current)) {
-    texts.unshift(popped[0]);
-    current = popped[1];
-  }
-  return texts;
+/** How many steps each stack holds. */
+export function historyDepths(state: EditorState): { undoDepth: number; redoDepth: number } {
+  const { undo, redo } = state.field(historyField);
+  return { undoDepth: undo.length, redoDepth: redo.length };
 }

@@ -1,9 +1,9 @@
 import { describe, expect, it } from "vitest";
 import { welcomeMarkdown } from "./welcomeMarkdown";
-import { historyTexts } from "./history";
-import { initialSession, isDirty, sessionReducer, type SessionAction, type SessionState } from "./sessionReducer";
+import { driveSession, type SessionStep } from "../testing/sessionDriver";
+import { initialSession, isDirty, type SessionState } from "./sessionReducer";
 
-const run = (state: SessionState, ...actions: SessionAction[]) => actions.reduce(sessionReducer, state);
+const run = (state: SessionState, ...steps: SessionStep[]) => driveSession(state).run(...steps);
 const fresh = () => initialSession([]);
 
 describe("loading a document", () => {
@@ -21,19 +21,19 @@ describe("loading a document", () => {
   it("makes the document clean with empty history, ends renaming and remembers the path", () => {
     const state = run(
       fresh(),
-      { type: "update", content: "typed" },
+      { type: "type", content: "typed" },
       { type: "undo" },
-      { type: "update", content: "more" },
+      { type: "type", content: "more" },
       { type: "startRename" },
       { type: "load", record: { name: "a.md", path: "/a.md", content: "A" } },
     );
+    expect(state.savedContent.toString()).toBe("A");
     expect(state).toMatchObject({
-      savedContent: "A",
       isRenaming: false,
       renameText: "",
       recentFiles: ["/a.md"],
     });
-    expect([state.undoStack.length, state.redoStack.length]).toEqual([0, 0]);
+    expect([state.undoDepth, state.redoDepth]).toEqual([0, 0]);
     expect(isDirty(state)).toBe(false);
   });
 
@@ -50,7 +50,8 @@ describe("loading a document", () => {
 
   it("starts from the welcome document, clean and without a path", () => {
     const state = fresh();
-    expect(state.document).toMatchObject({ name: "Untitled.md", path: "", content: welcomeMarkdown });
+    expect(state.document).toMatchObject({ name: "Untitled.md", path: "" });
+    expect(state.document.content.toString()).toBe(welcomeMarkdown);
     expect(isDirty(state)).toBe(false);
   });
 });
@@ -70,17 +71,18 @@ describe("renaming", () => {
     ["", "Renamed to plan.md"],
     ["/notes/old.md", "Name updated for the next Save as"],
   ])("commits a name for a document at %j with %j", (path, notice) => {
-    const state = run(
-      fresh(),
+    const driver = driveSession(fresh());
+    const state = driver.run(
       { type: "load", record: { name: "old.md", path, content: "x" } },
-      { type: "update", content: "dirty" },
+      { type: "type", content: "dirty" },
       { type: "startRename" },
       { type: "renameText", text: "plan" },
       { type: "commitRename" },
     );
-    expect(state.document).toMatchObject({ name: "plan.md", path, content: "dirty" });
+    expect(state.document).toMatchObject({ name: "plan.md", path });
+    expect(state.document.content.toString()).toBe("dirty");
     expect(state).toMatchObject({ notice, isRenaming: false, renameText: "" });
-    expect(historyTexts(state.undoStack)).toEqual(["x"]);
+    expect(driver.historyTexts("undo")).toEqual(["x"]);
   });
 
   it("cancels without touching the name or the notice, and a later commit does nothing", () => {

@@ -1,9 +1,9 @@
+import { Text } from "@codemirror/state";
 import type { DocumentRecord } from "../backend/documentRecord";
 import { welcomeMarkdown } from "./welcomeMarkdown";
 import { sanitizeFileName } from "../fileNames/sanitizeFileName";
 import { withoutMarkdownExtension } from "../fileNames/markdownName";
 import { fileNameFromPath } from "../fileNames/fileNameFromPath";
-import { emptyHistory, popNewest, pushCapped, type HistoryStack } from "./history";
 import { detectLineBreak, toEditorText, type LineBreak } from "../text/lineBreaks";
 import { rememberRecent } from "../recent/recentFiles";
 
@@ -13,8 +13,9 @@ export interface SessionDocument {
   id: number;
   name: string;
   path: string;
-  // Line feeds only; lineBreak is what the file uses.
-  content: string;
+  // Line feeds only; lineBreak is what the file uses. The editor's own text, shared with
+  // it, so comparing and keeping it costs what changed rather than the document's length.
+  content: Text;
   lineBreak: LineBreak;
   // The file was not valid UTF-8: rewriting it unasked would destroy the bytes the page
   // could not show.
@@ -23,9 +24,10 @@ export interface SessionDocument {
 
 export interface SessionState {
   document: SessionDocument;
-  savedContent: string;
-  undoStack: HistoryStack;
-  redoStack: HistoryStack;
+  savedContent: Text;
+  // How many steps the editor's history holds (the history itself lives in the editor).
+  undoDepth: number;
+  redoDepth: number;
   notice: string;
   recentFiles: readonly string[];
   isRenaming: boolean;
@@ -33,36 +35,39 @@ export interface SessionState {
 }
 
 export type SessionAction =
-  // fromWrite: the record is what a save just wrote, so its text is the page's own.
-  | { type: "load"; record: DocumentRecord | null | undefined; notice?: string; fromWrite?: boolean }
-  | { type: "update"; content: string }
-  | { type: "undo" }
-  | { type: "redo" }
+  | { type: "load"; record: DocumentRecord | null | undefined; notice?: string }
+  // The editor changed the text of document documentId (typing, a command, undo or redo).
+  | { type: "edited"; documentId: number; content: Text; undoDepth: number; redoDepth: number }
   | { type: "notice"; text: string }
   | { type: "startRename" }
   | { type: "renameText"; text: string }
   | { type: "cancelRename" }
   | { type: "commitRename" }
-  // written: the editor text the save sent, for the document documentId.
-  | { type: "saved"; record: DocumentRecord; documentId: number; written: string }
-  | { type: "autosaved"; record: DocumentRecord | null; documentId: number; path: string };
+  // written: the editor text the save or autosave sent, for the document documentId.
+  | { type: "saved"; record: DocumentRecord; documentId: number; written: Text }
+  | { type: "autosaved"; record: DocumentRecord | null; documentId: number; path: string; written: Text };
 
 // The replacement character stands where the back end met bytes that are not UTF-8.
 const unreadableBytes = "\uFFFD";
 
+export function textOf(text: string): Text {
+  return Text.of(text.split("\n"));
+}
+
 export function initialSession(recentFiles: readonly string[]): SessionState {
+  const welcome = textOf(welcomeMarkdown);
   return {
     document: {
       id: 0,
       name: "Untitled.md",
       path: "",
-      content: welcomeMarkdown,
+      content: welcome,
       lineBreak: "\n",
       autosaveOff: false,
     },
-    savedContent: welcomeMarkdown,
-    undoStack: emptyHistory,
-    redoStack: emptyHistory,
+    savedContent: welcome,
+    undoDepth: 0,
+    redoDepth: 0,
     notice: "",
     recentFiles,
     isRenaming: false,
@@ -71,21 +76,29 @@ export function initialSession(recentFiles: readonly string[]): SessionState {
 }
 
 export function isDirty(state: SessionState): boolean {
-  return state.document.content !== state.savedContent;
+  return !state.document.content.eq(state.savedContent);
 }
 
 export function shownName(document: Pick<SessionDocument, "name" | "path">): string {
   return document.name || fileNameFromPath(document.path);
 }
 
-function documentFromRecord(record: DocumentRecord, id: number, fromWrite: boolean): SessionDocument {
+// The text a record holds; the written text itself when the record holds just that, so
+// that the editor keeps its text and later comparisons with it stay cheap.
+function recordText(rawContent: string, written: Text | undefined): Text {
+  const text = toEditorText(rawContent);
+  return written && written.length === text.length && written.toString() === text ? written : textOf(text);
+}
+
+function documentFromRecord(record: DocumentRecord, id: number, written?: Text): SessionDocument {
   const path = record.path ?? "";
   const rawContent = record.content ?? "";
+  const fromWrite = written !== undefined;
   return {
     id,
     name: record.name || fileNameFromPath(path),
     path,
-    content: toEditorText(rawContent),
+    content: recordText(rawContent, written),
     lineBreak: detectLineBreak(rawContent),
     autosaveOff: !fromWrite && path !== "" && rawContent.includes(unreadableBytes),
   };
@@ -103,15 +116,15 @@ function load(
   state: SessionState,
   record: DocumentRecord,
   notice: string | undefined,
-  fromWrite: boolean,
+  written?: Text,
 ): SessionState {
-  const document = documentFromRecord(record, state.document.id + 1, fromWrite);
+  const document = documentFromRecord(record, state.document.id + 1, written);
   return {
     ...state,
     document,
     savedContent: document.content,
-    undoStack: emptyHistory,
-    redoStack: emptyHistory,
+    undoDepth: 0,
+    redoDepth: 0,
     isRenaming: false,
     renameText: "",
     notice: notice ?? openedNotice(document),
@@ -119,43 +132,26 @@ function load(
   };
 }
 
-function withContent(state: SessionState, content: string): SessionDocument {
-  return { ...state.document, content };
-}
-
 export function sessionReducer(state: SessionState, action: SessionAction): SessionState {
   switch (action.type) {
     case "load":
       if (!action.record) return state;
-      return load(state, action.record, action.notice, action.fromWrite ?? false);
-    case "update":
-      if (action.content === state.document.content) return state;
+      return load(state, action.record, action.notice);
+    case "edited":
+      if (action.documentId !== state.document.id) return state;
+      if (
+        action.undoDepth === state.undoDepth &&
+        action.redoDepth === state.redoDepth &&
+        action.content.eq(state.document.content)
+      ) {
+        return state;
+      }
       return {
         ...state,
-        document: withContent(state, action.content),
-        undoStack: pushCapped(state.undoStack, state.document.content),
-        redoStack: emptyHistory,
+        document: { ...state.document, content: action.content },
+        undoDepth: action.undoDepth,
+        redoDepth: action.redoDepth,
       };
-    case "undo": {
-      const popped = popNewest(state.undoStack);
-      if (!popped) return state;
-      return {
-        ...state,
-        document: withContent(state, popped[0]),
-        undoStack: popped[1],
-        redoStack: pushCapped(state.redoStack, state.document.content),
-      };
-    }
-    case "redo": {
-      const popped = popNewest(state.redoStack);
-      if (!popped) return state;
-      return {
-        ...state,
-        document: withContent(state, popped[0]),
-        redoStack: popped[1],
-        undoStack: pushCapped(state.undoStack, state.document.content),
-      };
-    }
     case "notice":
       return { ...state, notice: action.text };
     case "startRename":
@@ -182,14 +178,14 @@ export function sessionReducer(state: SessionState, action: SessionAction): Sess
     }
     case "saved": {
       const typedMeanwhile =
-        state.document.id === action.documentId && state.document.content !== action.written;
+        state.document.id === action.documentId && !state.document.content.eq(action.written);
       if (!typedMeanwhile) {
-        const saved = load(state, action.record, undefined, true);
+        const saved = load(state, action.record, undefined, action.written);
         return { ...saved, notice: `Saved ${saved.document.name}` };
       }
       // Keep what was typed while the back end wrote: the document moves to the file it
       // was written to and stays dirty until the newer text is written as well.
-      const written = documentFromRecord(action.record, state.document.id, true);
+      const written = documentFromRecord(action.record, state.document.id, action.written);
       return {
         ...state,
         document: { ...written, content: state.document.content },
@@ -204,7 +200,7 @@ export function sessionReducer(state: SessionState, action: SessionAction): Sess
       const { record } = action;
       if (!record || record.path !== action.path) return state;
       if (state.document.id !== action.documentId || state.document.path !== action.path) return state;
-      return { ...state, savedContent: toEditorText(record.content ?? ""), notice: `Autosaved ${record.name}` };
+      return { ...state, savedContent: recordText(record.content ?? "", action.written), notice: `Autosaved ${record.name}` };
     }
   }
 }

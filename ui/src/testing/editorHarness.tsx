@@ -1,3 +1,4 @@
+import { EditorView } from "@codemirror/view";
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { vi } from "vitest";
 import { EditorApp } from "../EditorApp";
@@ -17,15 +18,35 @@ export async function advance(ms: number): Promise<void> {
   await settle();
 }
 
-
-export function textArea(): HTMLTextAreaElement {
-  const area = document.querySelector("textarea");
-  if (!area) throw new Error("no editor on screen");
-  return area;
+export function editorView(): EditorView {
+  const view = EditorView.findFromDOM(document.querySelector(".editorPane") as HTMLElement);
+  if (!view) throw new Error("no editor on screen");
+  return view;
 }
 
+export function editorText(): string {
+  return editorView().state.doc.toString();
+}
+
+// A whole new text as one change, as a paste over everything would bring it.
 export function type(text: string): void {
-  fireEvent.change(textArea(), { target: { value: text } });
+  const view = editorView();
+  act(() => view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: text }, userEvent: "input.paste" }));
+}
+
+export function select(start: number, end = start): void {
+  const view = editorView();
+  act(() => view.dispatch({ selection: { anchor: start, head: end } }));
+}
+
+export function selection(): { start: number; end: number; text: string } {
+  const { state } = editorView();
+  const { from, to } = state.selection.main;
+  return { start: from, end: to, text: state.sliceDoc(from, to) };
+}
+
+export function editorFocused(): boolean {
+  return document.activeElement === editorView().contentDOM;
 }
 
 export function noticeText(): string | undefined {

@@ -1,0 +1,48 @@
+import { insertNewline, standardKeymap } from "@codemirror/commands";
+import { closeSearchPanel, findNext, findPrevious, search } from "@codemirror/search";
+import { EditorState, type Extension } from "@codemirror/state";
+import { EditorView, keymap } from "@codemirror/view";
+import { historyField } from "../session/history";
+
+// The search panel's texts, in the words of the page.
+const phrases = {
+  Find: "Find",
+  Replace: "Replace",
+  next: "Next",
+  previous: "Previous",
+  all: "All",
+  "match case": "Match case",
+  regexp: "Regular expression",
+  "by word": "Whole word",
+  replace: "Replace",
+  "replace all": "Replace all",
+  close: "Close",
+};
+
+// The keys a text area handles itself, done by the editor where the page only holds the
+// lines on screen (select all, the document's start and end, a page up or down). Enter
+// puts a bare line break, as in a text area; no indentation is copied.
+const textAreaKeys = keymap.of([
+  ...standardKeymap.filter((binding) => binding.key !== "Enter"),
+  { key: "Enter", run: insertNewline, shift: insertNewline },
+]);
+
+// Escape closes the search panel; F3 and Ctrl+G step through the matches. Ctrl+F and
+// Ctrl+H are the page's own shortcuts, so they work wherever the focus is.
+const searchKeys = keymap.of([
+  { key: "Escape", run: closeSearchPanel, scope: "editor search-panel" },
+  { key: "F3", run: findNext, shift: findPrevious, scope: "editor search-panel", preventDefault: true },
+  { key: "Mod-g", run: findNext, shift: findPrevious, scope: "editor search-panel", preventDefault: true },
+]);
+
+/** Everything the Markdown editor is made of besides its text. */
+export const editorExtensions: Extension = [
+  historyField,
+  EditorState.tabSize.of(2),
+  EditorState.phrases.of(phrases),
+  EditorView.lineWrapping,
+  EditorView.contentAttributes.of({ spellcheck: "true", "aria-label": "Markdown editor" }),
+  search({ top: true }),
+  searchKeys,
+  textAreaKeys,
+];
