@@ -2,7 +2,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act } from "@testing-library/react";
 import type { FakeBridge } from "./testing/fakeBridge";
 import { fileRecord } from "./testing/fakeBridge";
-import { button, editorFocused, editorText, endPage, fireEvent, mountEditor, select, selection, settle, startPage, type } from "./testing/editorHarness";
+import { SearchQuery, replaceAll, setSearchQuery } from "@codemirror/search";
+import { button, editorFocused, editorText, editorView, endPage, fireEvent, mountEditor, select, selection, settle, startPage, type } from "./testing/editorHarness";
 
 let bridge: FakeBridge;
 beforeEach(() => {
@@ -178,5 +179,33 @@ describe("keyboard shortcuts", () => {
     await nextFrame();
     expect(editorFocused()).toBe(true);
     expect(document.querySelector(".titleButton")!.textContent).toBe("renamed.md");
+  });
+});
+
+describe("history of the editor's changes", () => {
+  const press = (key: string, init: KeyboardEventInit = { ctrlKey: true }) => fireEvent.keyDown(window, { key, ...init });
+
+  it("steps back through a typed key, a command and a replace-all one at a time, and forward again", async () => {
+    await editorWith("cat and cat", 11);
+    const view = editorView();
+    act(() => view.dispatch({ changes: { from: 11, insert: "s" }, selection: { anchor: 12 }, userEvent: "input.type" }));
+    select(0, 3);
+    fireEvent.click(button("Bold"));
+    act(() => {
+      view.dispatch({ effects: setSearchQuery.of(new SearchQuery({ search: "cat", replace: "dog" })) });
+      replaceAll(view);
+    });
+    const versions = ["cat and cat", "cat and cats", "**cat** and cats", "**dog** and dogs"];
+    expect(editorText()).toBe(versions[3]);
+    for (let step = 2; step >= 0; step -= 1) {
+      press("z");
+      expect(editorText()).toBe(versions[step]);
+    }
+    expect(button("Undo").disabled).toBe(true);
+    for (let step = 1; step <= 3; step += 1) {
+      press("y");
+      expect(editorText()).toBe(versions[step]);
+    }
+    expect(button("Redo").disabled).toBe(true);
   });
 });

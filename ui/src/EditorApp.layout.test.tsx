@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { button, editorText, endPage, fireEvent, mountEditor, noticeText, settle, startPage, type } from "./testing/editorHarness";
+import { button, editorFocused, editorText, endPage, fireEvent, mountEditor, noticeText, settle, startPage, type } from "./testing/editorHarness";
 
 beforeEach(() => {
   startPage({ bridge: false });
@@ -112,6 +112,11 @@ describe("view modes", () => {
     expect([...document.querySelectorAll(".segmented button")].map((b) => b.getAttribute("class"))).toEqual(
       ["Editor", "Split", "Preview"].map((name) => (name === entry ? "active" : null)),
     );
+  });
+
+  it("starts with the editor focused, ready for typing", () => {
+    mountEditor();
+    expect(editorFocused()).toBe(true);
   });
 
   it("shows the current text in a fresh editor after preview mode", () => {

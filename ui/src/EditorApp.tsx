@@ -1,4 +1,4 @@
-import { useLayoutEffect, useMemo, useReducer, useRef, useState } from "react";
+import { useEffect, useLayoutEffect, useMemo, useReducer, useRef, useState } from "react";
 import { useAutosave } from "./autosave/useAutosave";
 import * as snippets from "./commands/snippets";
 import { useEditingCommands } from "./commands/useEditingCommands";
@@ -44,6 +44,8 @@ export function EditorApp() {
   const { document } = session;
   const dirty = isDirty(session);
   useLayoutEffect(() => editor.follow(document.id, document.content), [editor, document.id, document.content]);
+  // The page opens ready for typing.
+  useEffect(() => editor.focus(), [editor]);
   const editing = useEditingCommands(editor);
   const files = useFileCommands(sessionRef, dispatch, writes);
   const shortcuts = useMemo(
