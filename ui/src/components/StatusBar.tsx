@@ -1,6 +1,6 @@
 import type { Text } from "@codemirror/state";
-import { memo, useDeferredValue, useMemo } from "react";
-import { documentStats } from "../session/documentStats";
+import { memo } from "react";
+import { editorTextStats } from "../session/documentStats";
 
 interface Props {
   dirty: boolean;
@@ -8,11 +8,9 @@ interface Props {
   notice: string;
 }
 
-// Counting goes over the whole document, so it follows a deferred copy of the text, as the
-// preview does: a key is shown first and counted when the page has time.
+// The count follows every key: it costs what the key changed, not the document's length.
 export const StatusBar = memo(function StatusBar({ dirty, content, notice }: Props) {
-  const counted = useDeferredValue(content);
-  const stats = useMemo(() => documentStats(counted.toString()), [counted]);
+  const stats = editorTextStats(content);
   return (
     <footer className="statusbar">
       <span>{dirty ? "Unsaved changes" : "Saved"}</span>

@@ -1,6 +1,7 @@
 // @vitest-environment node
 import { describe, expect, it } from "vitest";
-import { documentStats } from "./documentStats";
+import { Text } from "@codemirror/state";
+import { documentStats, editorTextStats } from "./documentStats";
 
 describe("documentStats", () => {
   it.each([
@@ -15,5 +16,28 @@ describe("documentStats", () => {
     ["a\u200bb\u180ec", "1 words / 1 lines"],
   ])("%j counts as %s", (text, expected) => {
     expect(documentStats(text)).toBe(expected);
+  });
+});
+
+describe("editorTextStats", () => {
+  const textOf = (text: string) => Text.of(text.split("\n"));
+
+  it.each(["", "one two\nthree", "one\n", " \t\n  ", "a\u00a0b\u3000c\n\nd  e"])("counts %j as documentStats does", (text) => {
+    expect(editorTextStats(textOf(text))).toBe(documentStats(text));
+  });
+
+  it("counts each version of a long text after edits anywhere, joins and splits of words included", () => {
+    let text = textOf(Array.from({ length: 5000 }, (_, i) => `line ${i} has words`).join("\n"));
+    const edits = [
+      { from: 0, insert: "more " },
+      { from: 50_000, to: 50_001, insert: "" },
+      { from: 70_000, insert: "x\n\ny z" },
+      { from: 10, to: 60_000, insert: "" },
+      { from: 5, insert: " " },
+    ];
+    for (const { from, to = from, insert } of edits) {
+      text = text.replace(from, to, textOf(insert));
+      expect(editorTextStats(text)).toBe(documentStats(text.toString()));
+    }
   });
 });
