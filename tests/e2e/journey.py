@@ -23,6 +23,11 @@ TITLE = "Quillion"
 AUTOSAVE_DELAY = 1.4
 
 
+def brightness(colour: tuple[int, int, int]) -> float:
+    red, green, blue = colour
+    return 0.2126 * red + 0.7152 * green + 0.0722 * blue
+
+
 def wait_for_or_none(condition, timeout: float):
     try:
         return wait_for(condition, timeout, interval=0.1)
@@ -53,7 +58,11 @@ class Page:
         return self.text(".statusbar > span:first-child")
 
     def editor_text(self) -> str | None:
-        return self.run("document.querySelector('.editorPane textarea')?.value ?? null")
+        """The editor's whole text. The page holds only the lines on screen, so it is read
+        from the editor's view, reached from its content element as the editor's library
+        itself does (EditorView.findFromDOM)."""
+        return self.run("document.querySelector('.editorPane .cm-content')"
+                        "?.cmTile.root.view.state.doc.toString() ?? null")
 
     def preview_html(self) -> str:
         return self.run("document.querySelector('.previewPane article')?.innerHTML ?? ''")
@@ -106,9 +115,10 @@ class Running:
         """Clicks into the editor until it has the keyboard focus: right after the window is
         drawn the page can still miss a click."""
         def focused():
-            self.click(".editorPane textarea")
+            # The pane, not the text's element: that one is as tall as the whole document.
+            self.click(".editorPane")
             return wait_for_or_none(
-                lambda: self.page.run("document.activeElement?.matches('.editorPane textarea')"), 1.0)
+                lambda: self.page.run("document.activeElement?.matches('.editorPane .cm-content')"), 1.0)
         wait_for(focused, 20, what="the editor to take the keyboard focus")
 
     def type_into_editor(self, text: str) -> None:

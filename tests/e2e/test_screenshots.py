@@ -2,7 +2,7 @@
 
 import unittest
 
-from journey import ARTIFACTS, Journey
+from journey import ARTIFACTS, Journey, brightness
 from app_home import wait_for
 import x11
 
@@ -27,11 +27,6 @@ Quillion keeps the **Markdown source** beside its *preview*.
 quillion trip-notes.md
 ```
 """
-
-
-def brightness(colour: tuple[int, int, int]) -> float:
-    red, green, blue = colour
-    return 0.2126 * red + 0.7152 * green + 0.0722 * blue
 
 
 class Screenshots(Journey):
