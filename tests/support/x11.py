@@ -77,8 +77,15 @@ def is_blank(path) -> bool:
     return float(spread) < 0.001
 
 
-def click(window: int, x: int, y: int) -> None:
-    _on_display(["xdotool", "mousemove", "--window", str(window), str(x), str(y), "click", "1"])
+def click(window: int, x: int, y: int, button: int = 1, modifier: str | None = None) -> None:
+    """Clicks button (1 left, 2 middle) at x, y of window, with modifier (e.g. "shift") held."""
+    command = ["xdotool", "mousemove", "--window", str(window), str(x), str(y)]
+    if modifier:
+        command += ["keydown", modifier]
+    command += ["click", str(button)]
+    if modifier:
+        command += ["keyup", modifier]
+    _on_display(command)
 
 
 def _focus(window: int) -> None:

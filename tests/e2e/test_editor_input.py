@@ -1,0 +1,40 @@
+"""The editor takes the X11 primary selection as a text area does: a middle click pastes the
+text selected last where it is clicked, as one step of the history."""
+
+import unittest
+
+from journey import Journey
+import x11
+
+
+class EditorInput(Journey):
+    def test_a_middle_click_pastes_the_selected_word_where_it_is_clicked(self):
+        notes = self.home.write("notes.md", "alpha beta\ngamma\n")
+        app = self.start_and_settle(str(notes), notice="Opened notes.md")
+        page = app.page
+
+        def point_at(offset: int, past: int = 0) -> tuple[int, int]:
+            """Where the character at offset is drawn, past pixels to its right."""
+            box = page.run("document.querySelector('.editorPane .cm-content').cmTile.root.view"
+                           f".coordsAtPos({offset})")
+            return round(box["left"]) + past, round((box["top"] + box["bottom"]) / 2)
+
+        def selection():
+            return page.run("(() => { const { from, to } = document.querySelector('.editorPane .cm-content')"
+                            ".cmTile.root.view.state.selection.main; return [from, to]; })()")
+
+        # A click before "beta" and a shift-click after it select it, which makes it the
+        # primary selection.
+        x11.click(app.window, *point_at(6))
+        page.wait(selection, [6, 6])
+        x11.click(app.window, *point_at(10), modifier="shift")
+        page.wait(selection, [6, 10])
+        # Past the end of "gamma", so the paste lands at the end of that line.
+        x11.click(app.window, *point_at(16, past=40), button=2)
+        page.wait(page.editor_text, "alpha beta\ngammabeta\n")
+        app.key("ctrl+z")
+        page.wait(page.editor_text, "alpha beta\ngamma\n")
+
+
+if __name__ == "__main__":
+    unittest.main()
