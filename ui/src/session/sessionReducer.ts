@@ -50,7 +50,7 @@ export type SessionAction =
 // The replacement character stands where the back end met bytes that are not UTF-8.
 const unreadableBytes = "\uFFFD";
 
-export function textOf(text: string): Text {
+function textOf(text: string): Text {
   return Text.of(text.split("\n"));
 }
 
