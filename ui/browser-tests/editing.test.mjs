@@ -96,6 +96,27 @@ describe("editing in the browser", () => {
     });
   }
 
+  it("moves selected text where it is dragged, as one undo step", async () => {
+    const { page, editor } = browser.opened;
+    await setEditorText(editor, "alpha beta\ngamma", 6, 10);
+    const point = (offset) =>
+      editor.evaluate((content, at) => {
+        const { left, top, bottom } = content.cmTile.root.view.coordsAtPos(at);
+        return { x: left, y: (top + bottom) / 2 };
+      }, offset);
+    const from = await point(8);
+    const to = await point(16);
+    await page.mouse.move(from.x, from.y);
+    await page.mouse.down();
+    await page.mouse.move(to.x + 30, to.y, { steps: 8 });
+    await page.mouse.up();
+    await page.waitForFunction(() =>
+      document.querySelector(".editorPane .cm-content").cmTile.root.view.state.doc.toString() === "alpha \ngammabeta",
+    );
+    await toolbarButton(page, "Undo").click();
+    assert.equal(await editorText(page), "alpha beta\ngamma");
+  });
+
   it("enables Undo and Redo exactly while there is something to undo or redo", async () => {
     const { page, editor } = browser.opened;
     const undo = toolbarButton(page, "Undo");
