@@ -23,6 +23,10 @@ class FindAndReplace(Journey):
         self.assertGreater(len(original), 1_000_000)
         app = self.start_and_settle(str(path), notice="Opened 1m.md")
         page = app.page
+        # The editor alone: this journey is about the editor, and a long document's preview
+        # would keep a loaded machine's page busy for many seconds after each change.
+        app.click('.segmented button[title="Editor"]')
+        page.wait(lambda: page.run("document.querySelector('.previewPane') === null"), True)
 
         def focused_field():
             return page.run("document.activeElement?.getAttribute('name') ?? null")
@@ -31,8 +35,7 @@ class FindAndReplace(Journey):
             return page.run("(() => { const { from, to } = document.querySelector('.editorPane .cm-content')"
                             ".cmTile.root.view.state.selection.main; return [from, to]; })()")
 
-        # Typed at the end once the caret is seen there, as a user looks before typing; the
-        # long document's preview keeps the page busy for a while after each key.
+        # Typed at the end once the caret is seen there, as a user looks before typing.
         app.focus_editor()
         app.key("ctrl+End")
         page.wait(selection, [len(original), len(original)], timeout=30)
@@ -87,7 +90,6 @@ class FindAndReplace(Journey):
                     page.wait(page.theme, theme)
                 page.run("document.activeElement?.blur()")
                 shot = ARTIFACTS / f"quillion-find-{theme}.png"
-                # Restyling a long document's preview takes the page a while.
                 wait_for(lambda: x11.settled_screenshot(app.window, shot)
                          or brighter_than < brightness(x11.pixel(shot, *band)) < darker_than,
                          60, what=f"the window drawn in the {theme} theme")
