@@ -1,9 +1,12 @@
 // The document service: opening, the start-up document, dialogs, second launches, window.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <thread>
 
 #include "app_test_support.hpp"
@@ -126,12 +129,24 @@ TEST_F(AppTest, OpenRefusesAFileOverTheLimitBeforeReadingIt) {
     EXPECT_EQ(opened->content.size(), static_cast<std::size_t>(maxDocumentBytes));
 }
 
-TEST_F(AppTest, OpenStopsReadingADeviceThatNeverEnds) {
-    std::filesystem::create_symlink("/dev/zero", folder / "zero.md");
-    const auto refused = app->OpenMarkdownPath(folder / "zero.md");
-    ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error().message,
-              "this file is too large to open (Quillion opens files up to 64 MB)");
+TEST_F(AppTest, OpenRefusesWhatIsNotARegularFileBeforeReadingIt) {
+    ASSERT_EQ(::mkfifo((folder / "x.md").c_str(), 0644), 0);
+    std::filesystem::create_symlink("/dev/zero", folder / "zero.md");  // reading never ends
+    ASSERT_TRUE(testing::makeSocketFile(folder / "socket.md"));
+    for (const char* name : {"x.md", "zero.md", "socket.md"}) {
+        const std::string path = folder / name;
+        auto opening = std::async(std::launch::async, [&] { return app->OpenMarkdownPath(path); });
+        if (opening.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
+            // A writer lets the blocked open of the FIFO go, so the test ends.
+            const int writer = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0) ::close(writer);
+            ADD_FAILURE() << "opening " << name << " blocked";
+            continue;
+        }
+        const auto refused = opening.get();
+        ASSERT_FALSE(refused) << name;
+        EXPECT_EQ(refused.error().message, "open " + path + ": not a regular file");
+    }
 }
 
 TEST(StartupDocument, HandedOutOnceAndNeverAgain) {
