@@ -149,6 +149,34 @@ TEST_F(AppTest, OpenRefusesWhatIsNotARegularFileBeforeReadingIt) {
     }
 }
 
+TEST_F(AppTest, TheRecordSaysLossyOnlyWhenBytesOfTheFileWereReplaced) {
+    struct Case {
+        std::string why;
+        std::string bytes;
+        bool lossy;
+    };
+    const Case cases[] = {
+        {"valid UTF-8", "# Caf\xC3\xA9 menu\n", false},
+        {"valid UTF-8 that quotes U+FFFD itself", "The character \xEF\xBF\xBD itself\n", false},
+        {"bytes that are not UTF-8", "# Caf\xE9 menu\n", true},
+        {"both", "\xEF\xBF\xBD quoted, \xE9 not UTF-8\n", true},
+    };
+    for (const Case& c : cases) {
+        writeFile(folder / "f.md", c.bytes);
+        const auto document = app->OpenMarkdownPath(folder / "f.md");
+        ASSERT_TRUE(document) << document.error().message;
+        const auto json = toJson(*document);
+        std::vector<std::string> keys;
+        for (const auto& [key, value] : json.items()) keys.push_back(key);
+        std::vector<std::string> expected = {"path", "name", "content", "modifiedAt", "size"};
+        if (c.lossy) expected.push_back("lossy");
+        EXPECT_EQ(keys, expected) << c.why;
+        if (c.lossy) {
+            EXPECT_EQ(json["lossy"], true) << c.why;
+        }
+    }
+}
+
 TEST(StartupDocument, HandedOutOnceAndNeverAgain) {
     const ScratchFolder folder;
     writeFile(folder / "start.md", "# Start");
