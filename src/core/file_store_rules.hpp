@@ -41,7 +41,8 @@ std::string notARegularFile(std::string_view action, std::string_view path);
 // made unique by tag, in the same folder as finalName or in the cache folder. It fits
 // wherever finalName fits: when finalName with the additions would pass longestName (the
 // folder's limit in bytes), the part kept of finalName is cut at a character boundary so
-// that the temporary name is no longer than finalName itself.
+// that the temporary name is no longer than finalName itself. Lengths count bytes of UTF-8;
+// a file system that counts names in UTF-16 units needs the same rule counted in those.
 std::string temporaryName(std::string_view finalName, std::string_view tag,
                           std::size_t longestName);
 
