@@ -79,7 +79,9 @@ std::optional<std::string> asNobody(const std::function<std::string()>& work) {
     ::close(answer[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 2) return std::nullopt;
+    // Anything but an answer fails the test rather than skipping it.
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the child saving as nobody broke";
     return text;
 }
 
