@@ -47,9 +47,6 @@ export type SessionAction =
   | { type: "saved"; record: DocumentRecord; documentId: number; written: Text }
   | { type: "autosaved"; record: DocumentRecord | null; documentId: number; path: string; written: Text };
 
-// The replacement character stands where the back end met bytes that are not UTF-8.
-const unreadableBytes = "\uFFFD";
-
 function textOf(text: string): Text {
   return Text.of(text.split("\n"));
 }
@@ -100,7 +97,7 @@ function documentFromRecord(record: DocumentRecord, id: number, written?: Text):
     path,
     content: recordText(rawContent, written),
     lineBreak: detectLineBreak(rawContent),
-    autosaveOff: !fromWrite && path !== "" && rawContent.includes(unreadableBytes),
+    autosaveOff: !fromWrite && path !== "" && record.lossy === true,
   };
 }
 
