@@ -1,5 +1,6 @@
 #include "platform/gtk/gtk_run.hpp"
 
+#include <memory>
 #include <string_view>
 
 #include <gtk/gtk.h>
@@ -51,6 +52,20 @@ void onWindowDestroyed(GtkWidget*, gpointer data) {
     main.view = nullptr;
 }
 
+// What the shell's threads use: made together, and left alive past Run when a thread is
+// still blocked at the end.
+struct ShellParts {
+    explicit ShellParts(App& app)
+        : secret(bridge::makeLaunchSecret()), shell(main, secret), bridge(app, work, main, secret) {}
+
+    MainWindow main;
+    const std::string secret;
+    GtkShell shell;
+    BackgroundWork work;
+    GtkBridge bridge;
+    SerialQueue handOvers;
+};
+
 // Everything the one window needs, wired together on the main thread.
 struct WindowOpener {
     App& app;
@@ -90,7 +105,7 @@ struct WindowOpener {
 
 }  // namespace
 
-Result<void> Run(App& app, int argc, char** argv) {
+RunEnd Run(App& app, int argc, char** argv) {
     const bool automation = environmentAsks("QUILLION_AUTOMATION");
     const bool inspector = environmentAsks("QUILLION_INSPECTOR");
     // Either variable opens the page to remote inspection even with developer extras off.
@@ -102,20 +117,20 @@ Result<void> Run(App& app, int argc, char** argv) {
         g_unsetenv("WEBKIT_INSPECTOR_HTTP_SERVER");
     }
     if (!gtk_init_check()) {
-        return fail("cannot open the display: start Quillion from a graphical session");
+        return {fail("cannot open the display: start Quillion from a graphical session")};
     }
 
-    MainWindow main;
-    const std::string secret = bridge::makeLaunchSecret();
-    GtkShell shell(main, secret);
-    BackgroundWork work;
-    GtkBridge bridge(app, work, main, secret);
+    auto parts = std::make_unique<ShellParts>(app);
+    MainWindow& main = parts->main;
+    GtkShell& shell = parts->shell;
+    BackgroundWork& work = parts->work;
+    SerialQueue& handOvers = parts->handOvers;
     GObjectPtr<WebKitNetworkSession> session;
     bool started = false;
     int status = 0;
+    bool settled = true;
     {
-        SerialQueue handOvers;
-        WindowOpener opener{app, shell, bridge, work, handOvers, main, inspector};
+        WindowOpener opener{app, shell, parts->bridge, work, handOvers, main, inspector};
         LaunchHandlers handlers;
         handlers.firstLaunch = [&](GtkApplication* application) {
             started = true;
@@ -150,15 +165,25 @@ Result<void> Run(App& app, int argc, char** argv) {
         if (started) {
             app.Shutdown(&shell);
         }
-        work.waitForAll();
+        const Deadline deadline = std::chrono::steady_clock::now() + shutdownGrace;
+        const bool handOversEnded = handOvers.stop(deadline);
+        settled = work.waitForAll(deadline) && handOversEnded;
+    }
+    RunEnd end;
+    if (status != 0) {
+        end.result = fail("the application could not start (status " + std::to_string(status) + ")");
+    }
+    if (!settled) {
+        // A call blocked for good (a file that never answers) still uses these; they stay
+        // alive until the caller ends the process.
+        (void)parts.release();
+        end.callsStillRunning = true;
+        return end;
     }
     // Hops queued by threads that have now ended find no window and do nothing.
     while (g_main_context_iteration(nullptr, FALSE)) {
     }
-    if (status != 0) {
-        return fail("the application could not start (status " + std::to_string(status) + ")");
-    }
-    return {};
+    return end;
 }
 
 }  // namespace quillion::gtk
