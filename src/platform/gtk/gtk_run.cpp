@@ -16,6 +16,7 @@
 #include "platform/gtk/gtk_main_window.hpp"
 #include "platform/gtk/gtk_navigation.hpp"
 #include "platform/gtk/gtk_object.hpp"
+#include "platform/gtk/gtk_page_crash.hpp"
 #include "platform/gtk/gtk_shell.hpp"
 #include "platform/gtk/gtk_uri_scheme.hpp"
 #include "platform/gtk/gtk_window.hpp"
@@ -75,6 +76,7 @@ struct WindowOpener {
     SerialQueue& handOvers;
     MainWindow& main;
     bool developerExtras;
+    std::string pageCrash;  // why the page's web process ended, once it did
 
     WebKitWebView* open(GtkApplication* application, WebKitNetworkSession* session, bool automation) {
         auto contentManager = adopt(webkit_user_content_manager_new());
@@ -94,6 +96,7 @@ struct WindowOpener {
             handOvers.post([this, paths = std::move(paths)] { app.OpenFromArgs(paths); });
         });
         installClosePath(window, view);
+        installPageCrashReport(view, [this](std::string error) { pageCrash = std::move(error); });
         if (automation) {
             g_signal_connect_swapped(view, "close", G_CALLBACK(gtk_window_close), window);
         }
@@ -129,8 +132,9 @@ RunEnd Run(App& app, int argc, char** argv) {
     bool started = false;
     int status = 0;
     bool settled = true;
+    std::string pageCrash;
     {
-        WindowOpener opener{app, shell, parts->bridge, work, handOvers, main, inspector};
+        WindowOpener opener{app, shell, parts->bridge, work, handOvers, main, inspector, {}};
         LaunchHandlers handlers;
         handlers.firstLaunch = [&](GtkApplication* application) {
             started = true;
@@ -168,10 +172,13 @@ RunEnd Run(App& app, int argc, char** argv) {
         const Deadline deadline = std::chrono::steady_clock::now() + shutdownGrace;
         const bool handOversEnded = handOvers.stop(deadline);
         settled = work.waitForAll(deadline) && handOversEnded;
+        pageCrash = std::move(opener.pageCrash);
     }
     RunEnd end;
     if (status != 0) {
         end.result = fail("the application could not start (status " + std::to_string(status) + ")");
+    } else if (!pageCrash.empty()) {
+        end.result = fail(pageCrash);
     }
     if (!settled) {
         // A call blocked for good (a file that never answers) still uses these; they stay

@@ -12,7 +12,7 @@ namespace quillion::gtk {
 inline constexpr std::chrono::seconds shutdownGrace{3};
 
 struct RunEnd {
-    Result<void> result;  // an error when the shell could not start
+    Result<void> result;  // an error when the shell could not start or the page crashed
     // A call was still running when shutdownGrace ran out, blocked for good: it still uses
     // the App and the shell, so the process must end without destroying them.
     bool callsStillRunning = false;
