@@ -1,5 +1,7 @@
 #include "platform/gtk/gtk_close.hpp"
 
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
 
@@ -50,10 +52,30 @@ constexpr const char* beforeCloseScript =
     "if (typeof window.quillionBeforeClose === \"function\") { await window.quillionBeforeClose(); } "
     "return true;";
 
+// A key press as the display stamped it: one physical press, however often it is dispatched.
 struct PressSeen {
     guint32 time = 0;
     guint keycode = 0;
     bool operator==(const PressSeen&) const = default;
+};
+
+// The latest presses counted. A key the page leaves alone comes back through the window
+// once the page has answered, possibly behind presses typed after it.
+class RecentPresses {
+public:
+    // True the first time press is seen.
+    bool add(const PressSeen& press) {
+        if (std::find(seen_.begin(), seen_.end(), press) != seen_.end()) {
+            return false;
+        }
+        seen_[next_] = press;
+        next_ = (next_ + 1) % seen_.size();
+        return true;
+    }
+
+private:
+    std::array<PressSeen, 32> seen_{};
+    std::size_t next_ = 0;
 };
 
 // Lives as long as the window; the pending scripts and timer hold it too.
@@ -61,7 +83,7 @@ struct CloseState {
     GtkWindow* window = nullptr;  // weak: the window owns this state
     WebKitWebView* view = nullptr;
     gint64 keysSent = 0;    // key presses passed to the page
-    PressSeen lastPress;    // the last one counted
+    RecentPresses counted;
     bool asked = false;     // the close began: no new input, the page finishes up
     bool finished = false;  // the page finished or the grace period ran out
     GObjectPtr<GCancellable> cancellable = adopt(g_cancellable_new());
@@ -152,10 +174,8 @@ gboolean onKeyPressed(GtkEventControllerKey* keys, guint, guint keycode, GdkModi
     if (state.asked) {
         return TRUE;  // typed after the close: not taken
     }
-    // A key the page leaves alone comes back through the window a second time.
     const PressSeen press{gdk_event_get_time(gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(keys))), keycode};
-    if (focusIsInView(state) && press != state.lastPress) {
-        state.lastPress = press;
+    if (focusIsInView(state) && state.counted.add(press)) {
         ++state.keysSent;
     }
     return FALSE;
