@@ -125,6 +125,16 @@ class FileDialogs(Journey):
             self.assertEqual((self.home.files / "other.md").read_bytes(), b"# First\nnew")
             self.assertEqual(other.read_bytes(), b"not Markdown\n")
 
+        with self.subTest("the name of a folder opens the folder"):
+            (self.home.files / "drafts").mkdir()
+            dialog = self.save_as_typing(app, "drafts")
+            self.assertIsNone(self.question(app, dialog))
+            x11.type_text(dialog, "inside")
+            x11.press(dialog, "Return")
+            self.dialog_closed(SAVE_TITLE)
+            app.page.wait(app.page.notice, "Saved inside.md")
+            self.assertEqual((self.home.files / "drafts" / "inside.md").read_bytes(), b"# First\nnew")
+
 
 if __name__ == "__main__":
     unittest.main()
