@@ -166,15 +166,18 @@ gboolean onCloseRequest(GtkWindow*, gpointer data) {
 
 bool focusIsInView(const CloseState& state) {
     GtkWidget* focus = state.window ? gtk_root_get_focus(GTK_ROOT(state.window)) : nullptr;
-    return focus && (focus == GTK_WIDGET(state.view) || gtk_widget_is_ancestor(focus, GTK_WIDGET(state.view)));
+    auto* view = GTK_WIDGET(state.view);
+    return focus && (focus == view || gtk_widget_is_ancestor(focus, view));
 }
 
-gboolean onKeyPressed(GtkEventControllerKey* keys, guint, guint keycode, GdkModifierType, gpointer data) {
+gboolean onKeyPressed(GtkEventControllerKey* keys, guint, guint keycode, GdkModifierType,
+                      gpointer data) {
     auto& state = **static_cast<StatePtr*>(data);
     if (state.asked) {
         return TRUE;  // typed after the close: not taken
     }
-    const PressSeen press{gdk_event_get_time(gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(keys))), keycode};
+    GdkEvent* event = gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(keys));
+    const PressSeen press{gdk_event_get_time(event), keycode};
     if (focusIsInView(state) && state.counted.add(press)) {
         ++state.keysSent;
     }

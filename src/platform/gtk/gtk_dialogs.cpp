@@ -56,8 +56,9 @@ gboolean completeTypedName(GSignalInvocationHint*, guint count, const GValue* va
     if (count < 2 || g_value_get_int(&values[1]) != GTK_RESPONSE_ACCEPT) {
         return TRUE;
     }
-    GObject* dialog = G_VALUE_HOLDS_OBJECT(&values[0]) ? static_cast<GObject*>(g_value_get_object(&values[0])) : nullptr;
-    const auto* filters = dialog ? static_cast<const std::vector<FileFilter>*>(g_object_get_data(dialog, saveFiltersKey)) : nullptr;
+    auto* dialog = static_cast<GObject*>(g_value_get_object(&values[0]));
+    const auto* filters =
+        static_cast<const std::vector<FileFilter>*>(g_object_get_data(dialog, saveFiltersKey));
     if (!filters) {
         return TRUE;
     }

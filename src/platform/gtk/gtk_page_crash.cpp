@@ -49,8 +49,9 @@ void onWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReas
     const CrashText text = crashText(reason);
     (*static_cast<std::function<void(std::string)>*>(data))(text.error);
     GtkWindow* owner = gtk_widget_get_visible(GTK_WIDGET(window)) ? window : nullptr;
-    GtkWidget* message = gtk_message_dialog_new(owner, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-                                                GTK_MESSAGE_ERROR, GTK_BUTTONS_CLOSE, "%s", text.message);
+    const auto flags = GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT);
+    GtkWidget* message = gtk_message_dialog_new(owner, flags, GTK_MESSAGE_ERROR, GTK_BUTTONS_CLOSE,
+                                                "%s", text.message);
     gtk_message_dialog_format_secondary_text(
         GTK_MESSAGE_DIALOG(message),
         "Changes made in the last moments before this may not have been saved. Start "
