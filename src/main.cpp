@@ -1,5 +1,6 @@
 // Process entry of the quillion executable: builds the App from the page compiled into the
-// program, runs the window until it closes, and logs a fatal start-up error.
+// program, runs the window until it closes, and logs a fatal error (a failed start, or the
+// page's web process ending under it) before ending with status 1.
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
