@@ -1,4 +1,5 @@
 // @vitest-environment node
+/// <reference types="node" />
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";

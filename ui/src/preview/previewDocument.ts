@@ -1,6 +1,7 @@
 // The preview of a document as top-level blocks, kept so that an edit re-renders only the
 // blocks it touched. Every result is the HTML renderPreview gives for the whole text,
 // block for block; where an edit's reach cannot be bounded, the whole text is rendered.
+import { narrowSplice, type BlockSplice } from "./blockSplice";
 import { figurePlacer, takeOutVideos } from "./renderPreview";
 import { referencesOf, renderBlocks, startsAfresh, type References, type RenderedBlock } from "./documentBlocks";
 import { isBlankLine, lineStartsOf, linesAfterEdit } from "./sourceLines";
@@ -16,13 +17,6 @@ export interface PreviewDocument {
   // The text holds placeholder text of its own, which can take a directive's figure from
   // anywhere in the document.
   typedPlaceholders: boolean;
-}
-
-// Blocks [at, at + removed) of the previous preview gave way to added.
-export interface BlockSplice {
-  at: number;
-  removed: number;
-  added: string[];
 }
 
 const placeholderText = "@@QUILLION_VIDEO_";
@@ -161,7 +155,7 @@ export function renderEdit(previous: PreviewDocument, text: string, edit: TextEd
         ],
         typedPlaceholders: false,
       },
-      splice: trimmedSplice(old, kept, rejoinOld - kept, added),
+      splice: narrowSplice((index) => old[index].html, kept, rejoinOld - kept, added.map((block) => block.html)),
     };
   }
   return undefined;
@@ -174,25 +168,6 @@ function sameReferences(before: References, after: References): boolean {
   const labels = Object.keys(before ?? {});
   if (labels.length !== Object.keys(after ?? {}).length) return false;
   return labels.every((label) => JSON.stringify(before?.[label]) === JSON.stringify(after?.[label]));
-}
-
-// The splice without the blocks at its ends whose HTML did not change.
-function trimmedSplice(old: readonly RenderedBlock[], at: number, removed: number, added: RenderedBlock[]): BlockSplice {
-  let head = 0;
-  while (head < removed && head < added.length && old[at + head].html === added[head].html) head += 1;
-  let tail = 0;
-  while (
-    tail < removed - head &&
-    tail < added.length - head &&
-    old[at + removed - 1 - tail].html === added[added.length - 1 - tail].html
-  ) {
-    tail += 1;
-  }
-  return {
-    at: at + head,
-    removed: removed - head - tail,
-    added: added.slice(head, added.length - tail).map((block) => block.html),
-  };
 }
 
 function offsetOfLine(starts: readonly number[], line: number, text: string): number {
