@@ -49,14 +49,11 @@ function topLevelBlockEnd(tokens: Token[], first: number): number {
   return at + 1;
 }
 
-// Whether a block starting at blocks[index] is one where parsing can start afresh: what
-// comes before it is known not to read past its second line. A blank line before it ends
-// everything but lists and indented code, which end on its first line; a block just
-// before it ended on its first line. Any other line before it belongs to a reference
+// Whether parsing can start afresh at a block starting on line start: what comes before
+// it is known not to read past its second line. A blank line before it ends everything but
+// lists and indented code, which end on its first line; a block just before it (ending at
+// previousEnd) ended on its first line. Any other line before it belongs to a reference
 // definition, which reads on to the end of the paragraph it might be the title of.
-export function startsAfresh(blocks: readonly RenderedBlock[], index: number, isBlank: (line: number) => boolean): boolean {
-  const { start } = blocks[index];
-  if (start === 0) return true;
-  if (index > 0 && blocks[index - 1].end === start) return true;
-  return isBlank(start - 1);
+export function startsAfresh(start: number, previousEnd: number | undefined, isBlank: (line: number) => boolean): boolean {
+  return start === 0 || previousEnd === start || isBlank(start - 1);
 }

@@ -44,18 +44,18 @@ const documents: [string, string][] = [
   ...generatedDocuments(),
 ];
 
+const htmlOf = (document: PreviewDocument) => document.blockHtml;
+
 // What a whole render of text gives: the HTML, its blocks, and the state a fresh render keeps.
 function expectSameAsWhole(document: PreviewDocument, text: string, context: string, firstPieceLines = 100) {
-  const html = document.blocks.map((block) => block.html);
+  const html = htmlOf(document);
   const whole = renderPreview(text);
   if (html.join("") !== whole) {
     expect.fail(`${context}\n--- text ---\n${JSON.stringify(text)}\n--- incremental ---\n${html.join("")}\n--- whole ---\n${whole}`);
   }
   expect(html, context).toEqual(topLevelBlocks(whole));
-  const fresh = renderDocument(text, undefined, firstPieceLines);
-  expect(document.blocks, context).toEqual(fresh.blocks);
+  expect(document, context).toEqual(renderDocument(text, undefined, firstPieceLines));
   expect(document.lineStarts, context).toEqual(lineStartsOf(text));
-  expect(document.videoLines, context).toEqual(fresh.videoLines);
 }
 
 // Applies edits in a row to a document, checking every result against a whole render.
@@ -67,15 +67,14 @@ function runEdits(name: string, text: string, seed: number, edits: number): numb
   for (let step = 0; step < edits; step += 1) {
     const next = randomEdit(document.text, random);
     const context = `${name}, seed ${seed}, edit ${step}: ${JSON.stringify(next.edit)} inserting ${JSON.stringify(next.text.slice(next.edit.from, next.edit.toB))}`;
-    const edited = renderEdit(document, next.text, next.edit);
-    if (edited) {
+    const before = htmlOf(document).slice();
+    const splice = renderEdit(document, next.text, next.edit);
+    if (splice) {
       incremental += 1;
-      const { at, removed, added } = edited.splice;
-      const spliced = document.blocks.map((block) => block.html);
-      spliced.splice(at, removed, ...added);
-      expect(spliced, context).toEqual(edited.document.blocks.map((block) => block.html));
-      document = edited.document;
+      before.splice(splice.at, splice.removed, ...splice.added);
+      expect(before, context).toEqual(htmlOf(document));
     } else {
+      expect(htmlOf(document), context).toEqual(before);
       document = renderDocument(next.text);
     }
     // Whole renders in pieces of a few lines cut the text at many block boundaries.
@@ -109,8 +108,9 @@ describe("renderEdit on edits that reach far", () => {
   it.each(reachingEdits)("matches a whole render after %s", (_case, text, find, replace) => {
     const from = text.indexOf(find);
     const next = text.slice(0, from) + replace + text.slice(from + find.length);
-    const edited = renderEdit(renderDocument(text), next, { from, toA: from + find.length, toB: from + replace.length });
-    expectSameAsWhole(edited?.document ?? renderDocument(next), next, _case);
+    const document = renderDocument(text);
+    const edited = renderEdit(document, next, { from, toA: from + find.length, toB: from + replace.length });
+    expectSameAsWhole(edited ? document : renderDocument(next), next, _case);
   });
 });
 
@@ -122,7 +122,7 @@ describe("renderDocument", () => {
     ["a placeholder before its directive", "@@QUILLION_VIDEO_0@@\n\nx\n\n::video[A](a)\n"],
   ])("gives the whole render in pieces of any size for %s", (_case, text) => {
     for (let firstLines = 1; firstLines < 10; firstLines += 1) {
-      expect(renderDocument(text, undefined, firstLines).blocks.map((block) => block.html).join("")).toBe(renderPreview(text));
+      expect(renderDocument(text, undefined, firstLines).blockHtml.join("")).toBe(renderPreview(text));
     }
   });
 
@@ -132,7 +132,7 @@ describe("renderDocument", () => {
     const document = renderDocument(text, (blocks) => pieces.push(blocks.map((block) => block.html)), 10);
     expect(pieces[0]).toEqual(["<p>Paragraph 0</p>\n", "<p>Paragraph 1</p>\n", "<p>Paragraph 2</p>\n", "<p>Paragraph 3</p>\n"]);
     expect(pieces.length).toBeGreaterThan(1);
-    expect(pieces.flat()).toEqual(document.blocks.map((block) => block.html));
+    expect(pieces.flat()).toEqual(document.blockHtml);
   });
 });
 

@@ -2,18 +2,23 @@
 // blocks it touched. Every result is the HTML renderPreview gives for the whole text,
 // block for block; where an edit's reach cannot be bounded, the whole text is rendered.
 import { narrowSplice, type BlockSplice } from "./blockSplice";
-import { figurePlacer, takeOutVideos } from "./renderPreview";
 import { referencesOf, renderBlocks, startsAfresh, type References, type RenderedBlock } from "./documentBlocks";
-import { isBlankLine, lineStartsOf, linesAfterEdit } from "./sourceLines";
+import { figurePlacer, takeOutVideos } from "./renderPreview";
+import { isBlankLine, lineAt, lineStartsOf, spliceInPlace, updateLineStarts } from "./sourceLines";
 import type { TextEdit } from "./textEdit";
 
+// Kept in flat arrays that an edit changes in place, so that a key costs the blocks it
+// touched and not the whole document's.
 export interface PreviewDocument {
   text: string;
-  lineStarts: readonly number[];
-  blocks: readonly RenderedBlock[];
+  lineStarts: number[];
+  // Top-level block i came from source lines [blockStarts[i], blockEnds[i]).
+  blockStarts: number[];
+  blockEnds: number[];
+  blockHtml: string[];
   references: References;
   // The lines of the video directives, ascending.
-  videoLines: readonly number[];
+  videoLines: number[];
   // The text holds placeholder text of its own, which can take a directive's figure from
   // anywhere in the document.
   typedPlaceholders: boolean;
@@ -31,12 +36,23 @@ export function renderDocument(
   onPiece: (blocks: RenderedBlock[]) => void = () => {},
   firstLines = firstPieceLines,
 ): PreviewDocument {
-  const { text: source, figures, videoLines } = takeOutVideos(text);
+  const { text: source, figures, videoOffsets } = takeOutVideos(text);
   const references = referencesOf(source);
   const starts = lineStartsOf(source);
+  // Placeholders leave the lines where they are: a directive's line is the same in both.
+  const lineStarts = source === text ? starts : lineStartsOf(text);
   const isBlank = (line: number) => isBlankLine(source, starts, line);
   const placeFigures = figurePlacer(figures);
-  const blocks: RenderedBlock[] = [];
+  const document: PreviewDocument = {
+    text,
+    lineStarts,
+    blockStarts: [],
+    blockEnds: [],
+    blockHtml: [],
+    references,
+    videoLines: videoOffsets.map((offset) => lineAt(lineStarts, offset)),
+    typedPlaceholders: text.includes(placeholderText),
+  };
   let line = 0;
   let size = firstLines;
   while (line < starts.length) {
@@ -48,79 +64,81 @@ export function renderDocument(
     let keep = parsed.length;
     if (end < starts.length) {
       keep -= 1;
-      while (keep > 0 && !startsAfresh(parsed, keep, isBlank)) keep -= 1;
+      while (keep > 0 && !startsAfresh(parsed[keep].start, parsed[keep - 1].end, isBlank)) keep -= 1;
       if (keep <= 0) {
         size *= 2;
         continue;
       }
     }
     const piece = parsed.slice(0, keep).map((block) => ({ ...block, html: placeFigures(block.html) }));
-    blocks.push(...piece);
+    for (const block of piece) {
+      document.blockStarts.push(block.start);
+      document.blockEnds.push(block.end);
+      document.blockHtml.push(block.html);
+    }
     onPiece(piece);
     line = keep < parsed.length ? parsed[keep].start : end;
     size = Math.max(firstLines, Math.min(size * 2, largestPieceLines));
   }
-  return {
-    text,
-    lineStarts: lineStartsOf(text),
-    blocks,
-    references,
-    videoLines,
-    typedPlaceholders: text.includes(placeholderText),
-  };
-}
-
-export interface EditedPreview {
-  document: PreviewDocument;
-  splice: BlockSplice;
+  return document;
 }
 
 // How many old blocks past the edit a re-render reads before giving up on finding where
 // it meets the old blocks again; the last step reads to the end of the text.
 const reaches = [2, 8, 64, 512, Infinity];
 
-// Re-renders the blocks an edit touched. Undefined when it cannot prove the rest of the
-// preview unchanged: the edit changes a link reference definition (they reach links
-// anywhere), a video directive is added or removed before others (their numbers show in
-// the text), or the text holds placeholder text of its own.
-export function renderEdit(previous: PreviewDocument, text: string, edit: TextEdit): EditedPreview | undefined {
-  if (previous.typedPlaceholders) return undefined;
-  const lines = linesAfterEdit(previous.lineStarts, text, edit.from, edit.toA, edit.toB);
-  const starts = lines.starts;
-  const shift = starts.length - previous.lineStarts.length;
-  const old = previous.blocks;
+// Re-renders the blocks an edit touched and changes document into the edited text's, in
+// place; gives the splice of its blocks. Undefined, leaving document to be rendered anew,
+// where it cannot prove the rest of the preview unchanged: the edit changes a link
+// reference definition (they reach links anywhere), a video directive is added or removed
+// before others (their numbers show in the text), or the text holds placeholder text of
+// its own.
+export function renderEdit(document: PreviewDocument, text: string, edit: TextEdit): BlockSplice | undefined {
+  if (document.typedPlaceholders) return undefined;
+  const previousText = document.text;
+  const previousLineCount = document.lineStarts.length;
+  const blockStarts = document.blockStarts;
+  const charShift = edit.toB - edit.toA;
+
+  const starts = document.lineStarts;
+  const lines = updateLineStarts(starts, text, edit.from, edit.toA, edit.toB);
+  document.text = text;
+  const shift = starts.length - previousLineCount;
+  // Lines before the edit are the same in both texts, and so are their starts.
+  const isBlank = (line: number) => isBlankLine(text, starts, line);
+  const offsetOf = (line: number) => (line < starts.length ? starts[line] : text.length);
+  // An old line past the edit, as an offset in the old text.
+  const oldOffsetOf = (line: number) => (line < previousLineCount ? starts[line + shift] - charShift : previousText.length);
 
   // Parsing restarts at a block whose start and the line after it are before the edit,
   // and that nothing before it reads past: all before it parses as it did.
-  let first = lastBlockStartingBy(old, lines.firstLine - 2);
-  const oldBlank = (line: number) => isBlankLine(previous.text, previous.lineStarts, line);
-  while (first >= 0 && !startsAfresh(old, first, oldBlank)) first -= 1;
-  const startLine = first >= 0 ? old[first].start : 0;
+  let first = lastStartingBy(blockStarts, lines.firstLine - 2);
+  while (first >= 0 && !startsAfresh(blockStarts[first], document.blockEnds[first - 1], isBlank)) first -= 1;
+  const startLine = first >= 0 ? blockStarts[first] : 0;
   const kept = Math.max(first, 0);
-  const firstVideo = countBelow(previous.videoLines, startLine);
-  const after = lastBlockStartingBy(old, lines.lastLineA) + 1;
-  const newBlank = (line: number) => isBlankLine(text, starts, line);
+  const firstVideo = countBelow(document.videoLines, startLine);
+  const after = lastStartingBy(blockStarts, lines.lastLineA) + 1;
 
   for (const reach of reaches) {
     const last = after + reach - 1;
-    const endLine = last < old.length ? Math.min(starts.length, old[last].start + shift + 1) : starts.length;
+    const endLine = last < blockStarts.length ? Math.min(starts.length, blockStarts[last] + shift + 1) : starts.length;
     const toEnd = endLine === starts.length;
-    const slice = text.slice(starts[startLine], toEnd ? text.length : starts[endLine]);
+    const slice = text.slice(starts[startLine], offsetOf(endLine));
     if (slice.includes(placeholderText)) return undefined;
-    const { text: source, figures, videoLines } = takeOutVideos(slice, firstVideo);
-    const parsed = renderBlocks(source, previous.references, startLine);
+    const { text: source, figures, videoOffsets } = takeOutVideos(slice, firstVideo);
+    const parsed = renderBlocks(source, document.references, startLine);
 
     // Rendering rejoins the old blocks at the first block past the edit that also started
     // a block before it, and from which everything parses as it did. The piece read ends
     // on that block's first line: all that decides the blocks before it ends there, but
     // for a table's second line, which could only end them sooner.
     let rejoin = parsed.length;
-    let rejoinOld = old.length;
+    let rejoinOld = blockStarts.length;
     for (let index = 0; index < parsed.length; index += 1) {
       const { start } = parsed[index];
       if (start <= lines.lastLineB) continue;
-      const match = blockStartingAt(old, start - shift, after);
-      if (match >= 0 && startsAfresh(parsed, index, newBlank)) {
+      const match = lastStartingBy(blockStarts, start - shift);
+      if (match >= after && blockStarts[match] === start - shift && startsAfresh(start, parsed[index - 1]?.end, isBlank)) {
         rejoin = index;
         rejoinOld = match;
         break;
@@ -129,34 +147,35 @@ export function renderEdit(previous: PreviewDocument, text: string, edit: TextEd
     if (rejoin === parsed.length && !toEnd) continue;
 
     const rejoinLine = rejoin < parsed.length ? parsed[rejoin].start : starts.length;
-    const rejoinOldLine = rejoinOld < old.length ? old[rejoinOld].start : previous.lineStarts.length;
-    const oldRegion = previous.text.slice(previous.lineStarts[startLine], offsetOfLine(previous.lineStarts, rejoinOldLine, previous.text));
-    const newRegion = text.slice(starts[startLine], offsetOfLine(starts, rejoinLine, text));
+    const rejoinOldLine = rejoinOld < blockStarts.length ? blockStarts[rejoinOld] : previousLineCount;
+    const oldRegion = previousText.slice(starts[startLine], oldOffsetOf(rejoinOldLine));
+    const newRegion = text.slice(starts[startLine], offsetOf(rejoinLine));
     if (!sameReferences(referencesOf(oldRegion), referencesOf(newRegion))) return undefined;
 
-    const laterVideos = countBelow(previous.videoLines, rejoinOldLine);
-    const regionVideos = videoLines.map((line) => line + startLine).filter((line) => line < rejoinLine);
+    const laterVideos = countBelow(document.videoLines, rejoinOldLine);
+    const regionVideos = videoOffsets.map((offset) => lineAt(starts, starts[startLine] + offset)).filter((line) => line < rejoinLine);
     const videosChanged = regionVideos.length !== laterVideos - firstVideo;
-    if (videosChanged && laterVideos < previous.videoLines.length) return undefined;
+    if (videosChanged && laterVideos < document.videoLines.length) return undefined;
 
     const placeFigures = figurePlacer(figures);
-    const added = parsed.slice(0, rejoin).map((block) => ({ ...block, html: placeFigures(block.html) }));
-    const tail = old.slice(rejoinOld).map((block) => ({ ...block, start: block.start + shift, end: block.end + shift }));
-    return {
-      document: {
-        text,
-        lineStarts: starts,
-        blocks: [...old.slice(0, kept), ...added, ...tail],
-        references: previous.references,
-        videoLines: [
-          ...previous.videoLines.slice(0, firstVideo),
-          ...regionVideos,
-          ...previous.videoLines.slice(laterVideos).map((line) => line + shift),
-        ],
-        typedPlaceholders: false,
-      },
-      splice: narrowSplice((index) => old[index].html, kept, rejoinOld - kept, added.map((block) => block.html)),
-    };
+    const added = parsed.slice(0, rejoin);
+    const addedHtml = added.map((block) => placeFigures(block.html));
+    const splice = narrowSplice((index) => document.blockHtml[index], kept, rejoinOld - kept, addedHtml);
+
+    const removed = rejoinOld - kept;
+    spliceInPlace(blockStarts, kept, removed, added.map((block) => block.start));
+    spliceInPlace(document.blockEnds, kept, removed, added.map((block) => block.end));
+    spliceInPlace(document.blockHtml, kept, removed, addedHtml);
+    for (let index = kept + added.length; index < blockStarts.length; index += 1) {
+      blockStarts[index] += shift;
+      document.blockEnds[index] += shift;
+    }
+    document.videoLines = [
+      ...document.videoLines.slice(0, firstVideo),
+      ...regionVideos,
+      ...document.videoLines.slice(laterVideos).map((line) => line + shift),
+    ];
+    return splice;
   }
   return undefined;
 }
@@ -170,36 +189,19 @@ function sameReferences(before: References, after: References): boolean {
   return labels.every((label) => JSON.stringify(before?.[label]) === JSON.stringify(after?.[label]));
 }
 
-function offsetOfLine(starts: readonly number[], line: number, text: string): number {
-  return line < starts.length ? starts[line] : text.length;
-}
-
 // The number of values below limit in an ascending list.
 function countBelow(values: readonly number[], limit: number): number {
+  return lastStartingBy(values, limit - 1) + 1;
+}
+
+// The index of the last value at or below limit in an ascending list, or -1.
+function lastStartingBy(values: readonly number[], limit: number): number {
   let low = 0;
   let high = values.length;
   while (low < high) {
     const middle = (low + high) >> 1;
-    if (values[middle] < limit) low = middle + 1;
-    else high = middle;
-  }
-  return low;
-}
-
-// The index of the last block that starts at or before line, or -1.
-function lastBlockStartingBy(blocks: readonly RenderedBlock[], line: number): number {
-  let low = 0;
-  let high = blocks.length;
-  while (low < high) {
-    const middle = (low + high) >> 1;
-    if (blocks[middle].start <= line) low = middle + 1;
+    if (values[middle] <= limit) low = middle + 1;
     else high = middle;
   }
   return low - 1;
-}
-
-// The index of the block that starts at line, looking from index from on, or -1.
-function blockStartingAt(blocks: readonly RenderedBlock[], line: number, from: number): number {
-  const index = lastBlockStartingBy(blocks, line);
-  return index >= from && blocks[index].start === line ? index : -1;
 }

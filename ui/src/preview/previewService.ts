@@ -13,7 +13,7 @@ export function createPreviewService(post: (result: PreviewResult) => void): (re
   // A document opened or pasted over is shown piece by piece from its top; any other
   // whole render is sent at once, as the change from the blocks shown.
   const renderWhole = (id: number, text: string, screenFirst: boolean) => {
-    const previous = document?.blocks.map((block) => block.html);
+    const previous = document?.blockHtml;
     if (screenFirst) {
       // Each piece goes once the next is done, so that the last can say it is the last.
       let sent = 0;
@@ -31,7 +31,7 @@ export function createPreviewService(post: (result: PreviewResult) => void): (re
       return;
     }
     document = renderDocument(text);
-    const added = document.blocks.map((block) => block.html);
+    const added = document.blockHtml;
     post({ id, splice: previous ? narrowSplice((index) => previous[index], 0, previous.length, added) : replacingAll(added), done: true });
   };
 
@@ -40,9 +40,9 @@ export function createPreviewService(post: (result: PreviewResult) => void): (re
     if (!document) throw new Error("an edit came before any text");
     const { edit, inserted } = request;
     const text = document.text.slice(0, edit.from) + inserted + document.text.slice(edit.toA);
-    const edited = renderEdit(document, text, edit);
-    if (!edited) return renderWhole(request.id, text, inserted.length > text.length / 2);
-    document = edited.document;
-    post({ id: request.id, splice: edited.splice, done: true });
+    // A failed edit leaves the blocks as they were, the change to be found from them.
+    const splice = renderEdit(document, text, edit);
+    if (!splice) return renderWhole(request.id, text, inserted.length > text.length / 2);
+    post({ id: request.id, splice, done: true });
   };
 }

@@ -10,41 +10,40 @@ interface Figure {
 export interface TextWithoutVideos {
   text: string;
   figures: Figure[];
-  // The line of each directive, counted from the text's first line.
-  videoLines: number[];
+  // Where each directive's line starts in the text.
+  videoOffsets: number[];
 }
 
-const lineBreak = /\r\n|\r|\n/g;
+// Where a directive may start: "::video[" at the start of a line. The multiline "^" also
+// matches after line separators that are no line breaks here, so each match is checked.
+const directiveStart = /^::video\[/gm;
+const lineEnd = /\r|\n|$/g;
 
 // Swaps every video directive line for a placeholder that markdown-it passes through as
 // plain text, and collects the figure each placeholder stands for. Placeholders are
 // numbered from firstIndex, the count of directives before this text in the document.
+// Only lines that start like a directive are looked at, so a long text costs one search.
 export function takeOutVideos(text: string, firstIndex = 0): TextWithoutVideos {
   const figures: Figure[] = [];
-  const videoLines: number[] = [];
-  let result = "";
-  let lineStart = 0;
-  let line = 0;
-  const replaceLine = (lineEnd: number) => {
-    const lineText = text.slice(lineStart, lineEnd);
-    const video = parseVideoDirective(lineText);
-    if (!video) {
-      result += lineText;
-      return;
-    }
+  const videoOffsets: number[] = [];
+  const parts: string[] = [];
+  let copied = 0;
+  for (const { index: start } of text.matchAll(directiveStart)) {
+    const before = text.charCodeAt(start - 1);
+    if (start > 0 && before !== 10 && before !== 13) continue;
+    lineEnd.lastIndex = start;
+    const end = lineEnd.exec(text)?.index ?? text.length;
+    const video = parseVideoDirective(text.slice(start, end));
+    if (!video) continue;
     const placeholder = videoPlaceholder(firstIndex + figures.length);
     figures.push({ paragraph: `<p>${placeholder}</p>`, markup: videoFigure(video) });
-    videoLines.push(line);
-    result += placeholder;
-  };
-  for (const breakMatch of text.matchAll(lineBreak)) {
-    replaceLine(breakMatch.index);
-    result += breakMatch[0];
-    lineStart = breakMatch.index + breakMatch[0].length;
-    line += 1;
+    videoOffsets.push(start);
+    parts.push(text.slice(copied, start), placeholder);
+    copied = end;
   }
-  replaceLine(text.length);
-  return { text: result, figures, videoLines };
+  if (copied === 0) return { text, figures, videoOffsets };
+  parts.push(text.slice(copied));
+  return { text: parts.join(""), figures, videoOffsets };
 }
 
 // A placeholder that markdown-it made a paragraph of its own.

@@ -39,8 +39,20 @@ export function isBlankLine(text: string, starts: LineStarts, line: number): boo
   return /^[ \t]*$/.test(lineText(text, starts, line));
 }
 
-export interface LinesAfterEdit {
-  starts: number[];
+// Puts added in place of array[at, at + removed), without passing a long list as
+// arguments, which engines limit.
+export function spliceInPlace<T>(array: T[], at: number, removed: number, added: readonly T[]) {
+  if (added.length < 10_000) {
+    array.splice(at, removed, ...added);
+    return;
+  }
+  const tail = array.slice(at + removed);
+  array.length = at;
+  for (const item of added) array.push(item);
+  for (const item of tail) array.push(item);
+}
+
+export interface EditedLines {
   // Old lines [firstLine, lastLineA] became new lines [firstLine, lastLineB]; the lines
   // before are the same, and so are the lines after, shifted by lastLineB - lastLineA.
   firstLine: number;
@@ -48,19 +60,20 @@ export interface LinesAfterEdit {
   lastLineB: number;
 }
 
-// The new text's line starts from the old ones, rescanning only the lines the edit
-// touched. The line before the edit is rescanned too, since a CR ending it and an LF
+// Turns the old text's line starts into the new text's, rescanning only the lines the
+// edit touched. The line before the edit is rescanned too, since a CR ending it and an LF
 // typed after it make one break.
-export function linesAfterEdit(starts: LineStarts, newText: string, from: number, toA: number, toB: number): LinesAfterEdit {
+export function updateLineStarts(starts: number[], newText: string, from: number, toA: number, toB: number): EditedLines {
   const firstLine = lineAt(starts, Math.max(0, from - 1));
   const lastLineA = lineAt(starts, toA);
   const shift = toB - toA;
   const hasTail = lastLineA + 1 < starts.length;
   const scanEnd = hasTail ? starts[lastLineA + 1] + shift : newText.length + 1;
-  const next = starts.slice(0, firstLine + 1);
-  breakEnds(newText, starts[firstLine], scanEnd, next);
-  if (hasTail) next.pop(); // the break ending the last touched line starts the tail
-  const lastLineB = next.length - 1;
-  for (let line = lastLineA + 1; line < starts.length; line += 1) next.push(starts[line] + shift);
-  return { starts: next, firstLine, lastLineA, lastLineB };
+  const touched: number[] = [];
+  breakEnds(newText, starts[firstLine], scanEnd, touched);
+  if (hasTail) touched.pop(); // the break ending the last touched line starts the tail
+  spliceInPlace(starts, firstLine + 1, lastLineA - firstLine, touched);
+  const lastLineB = firstLine + touched.length;
+  for (let line = lastLineB + 1; line < starts.length; line += 1) starts[line] += shift;
+  return { firstLine, lastLineA, lastLineB };
 }

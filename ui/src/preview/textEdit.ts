@@ -8,19 +8,26 @@ export interface TextEdit {
 }
 
 // The edit that turns before into after, found from their common start and end. O(n), but
-// a plain comparison of characters, cheap beside parsing.
+// mostly whole runs of characters compared at once, which the engine does as memory
+// compares, cheap beside parsing.
 export function editBetween(before: string, after: string): TextEdit {
   const shorter = Math.min(before.length, after.length);
-  let from = 0;
-  while (from < shorter && before.charCodeAt(from) === after.charCodeAt(from)) from += 1;
-  let same = 0;
-  while (
-    same < shorter - from &&
-    before.charCodeAt(before.length - 1 - same) === after.charCodeAt(after.length - 1 - same)
-  ) {
-    same += 1;
-  }
+  const from = sameRun(shorter, (at, length) => before.substr(at, length) === after.substr(at, length));
+  const same = sameRun(
+    shorter - from,
+    (at, length) => before.substr(before.length - at - length, length) === after.substr(after.length - at - length, length),
+  );
   return { from, toA: before.length - same, toB: after.length - same };
+}
+
+// The length of the longest run up to limit for which same(0, length) holds, checked in
+// chunks that shrink once one differs.
+function sameRun(limit: number, same: (at: number, length: number) => boolean): number {
+  let length = 0;
+  for (let chunk = 1 << 16; chunk > 0; chunk >>= 1) {
+    while (length + chunk <= limit && same(length, chunk)) length += chunk;
+  }
+  return length;
 }
 
 // The single edit that does first and then second, where second applies to the text of
