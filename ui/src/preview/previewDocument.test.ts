@@ -153,3 +153,13 @@ describe("renderEdit against a whole render", () => {
     expect(counts.incremental).toBeGreaterThan(counts.edits * 0.6);
   });
 });
+
+// A longer sweep over many seeds, for when the renderer changes:
+//     PREVIEW_SWEEP_SEEDS=200 npx vitest run src/preview/previewDocument.test.ts
+const sweepSeeds = Number(process.env.PREVIEW_SWEEP_SEEDS ?? 0);
+
+describe.skipIf(sweepSeeds === 0)("renderEdit against a whole render, over many seeds", () => {
+  it.each(Array.from({ length: sweepSeeds }, (_, index) => 1000 + index))("gives the whole render's blocks for seed %i", (seed) => {
+    for (const [name, text] of documents) runEdits(name, text, seed, 100);
+  }, 600_000);
+});
