@@ -1,3 +1,5 @@
+import { spliceInPlace } from "./spliceInPlace";
+
 // Blocks [at, at + removed) of a preview gave way to added. removed may run past the
 // end, to replace all blocks from at on.
 export interface BlockSplice {
@@ -20,6 +22,6 @@ export function narrowSplice(blockAt: (index: number) => string, at: number, rem
 
 export function applySplice(blocks: readonly string[], { at, removed, added }: BlockSplice): string[] {
   const next = blocks.slice();
-  next.splice(at, removed, ...added);
+  spliceInPlace(next, at, Math.min(removed, next.length - at), added);
   return next;
 }

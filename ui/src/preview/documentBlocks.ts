@@ -27,7 +27,7 @@ export function referencesOf(text: string): References {
 // Renders a piece of a document that starts at the top level, on line firstLine of the
 // document, with the document's references. Definitions the piece itself holds go to a
 // copy, so the document's stay as they are.
-export function renderBlocks(source: string, references: References, firstLine = 0): RenderedBlock[] {
+export function renderTopLevelBlocks(source: string, references: References, firstLine = 0): RenderedBlock[] {
   const env = references ? { references: Object.create(references) as object } : {};
   const tokens = markdownRenderer.parse(source, env);
   const blocks: RenderedBlock[] = [];

@@ -2,9 +2,10 @@
 // blocks it touched. Every result is the HTML renderPreview gives for the whole text,
 // block for block; where an edit's reach cannot be bounded, the whole text is rendered.
 import { narrowSplice, type BlockSplice } from "./blockSplice";
-import { referencesOf, renderBlocks, startsAfresh, type References, type RenderedBlock } from "./documentBlocks";
+import { referencesOf, renderTopLevelBlocks, startsAfresh, type References, type RenderedBlock } from "./documentBlocks";
 import { figurePlacer, takeOutVideos } from "./renderPreview";
-import { isBlankLine, lineAt, lineStartsOf, spliceInPlace, updateLineStarts } from "./sourceLines";
+import { isBlankLine, lineAt, lineStartsOf, updateLineStarts } from "./sourceLines";
+import { spliceInPlace } from "./spliceInPlace";
 import type { TextEdit } from "./textEdit";
 
 // Kept in flat arrays that an edit changes in place, so that a key costs the blocks it
@@ -58,7 +59,7 @@ export function renderDocument(
   while (line < starts.length) {
     const end = Math.min(starts.length, line + size);
     const slice = source.slice(starts[line], end < starts.length ? starts[end] : source.length);
-    const parsed = renderBlocks(slice, references, line);
+    const parsed = renderTopLevelBlocks(slice, references, line);
     // A piece ends before its last block, which may go on past the piece, at the start
     // of a block that nothing before it reads past.
     let keep = parsed.length;
@@ -126,7 +127,7 @@ export function renderEdit(document: PreviewDocument, text: string, edit: TextEd
     const slice = text.slice(starts[startLine], offsetOf(endLine));
     if (slice.includes(placeholderText)) return undefined;
     const { text: source, figures, videoOffsets } = takeOutVideos(slice, firstVideo);
-    const parsed = renderBlocks(source, document.references, startLine);
+    const parsed = renderTopLevelBlocks(source, document.references, startLine);
 
     // Rendering rejoins the old blocks at the first block past the edit that also started
     // a block before it, and from which everything parses as it did. The piece read ends

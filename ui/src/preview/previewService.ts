@@ -31,7 +31,7 @@ export function createPreviewService(post: (result: PreviewResult) => void): (re
       return;
     }
     document = renderDocument(text);
-    const added = document.blockHtml;
+    const added = document.blockHtml.slice();
     post({ id, splice: previous ? narrowSplice((index) => previous[index], 0, previous.length, added) : replacingAll(added), done: true });
   };
 

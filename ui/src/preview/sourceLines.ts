@@ -1,3 +1,5 @@
+import { spliceInPlace } from "./spliceInPlace";
+
 // Where each line of a text starts, with line breaks as markdown-it counts them: CR LF,
 // a lone CR or a lone LF. A text ending in a break has an empty last line after it.
 export type LineStarts = readonly number[];
@@ -37,19 +39,6 @@ export function lineText(text: string, starts: LineStarts, line: number): string
 // markdown-it's blank line: nothing but spaces and tabs.
 export function isBlankLine(text: string, starts: LineStarts, line: number): boolean {
   return /^[ \t]*$/.test(lineText(text, starts, line));
-}
-
-// Puts added in place of array[at, at + removed), without passing a long list as
-// arguments, which engines limit.
-export function spliceInPlace<T>(array: T[], at: number, removed: number, added: readonly T[]) {
-  if (added.length < 10_000) {
-    array.splice(at, removed, ...added);
-    return;
-  }
-  const tail = array.slice(at + removed);
-  array.length = at;
-  for (const item of added) array.push(item);
-  for (const item of tail) array.push(item);
 }
 
 export interface EditedLines {
