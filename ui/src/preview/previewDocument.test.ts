@@ -100,6 +100,8 @@ const reachingEdits: [string, string, string, string][] = [
   ["typing a placeholder before a video", "p\n\n::video[A](a)", "p", "@@QUILLION_VIDEO_0@@"],
   ["defining a reference used above", "[r]\n\ntext", "text", "[r]: /u"],
   ["breaking a definition used above", "[r]\n\n[r]: /u", "]:", "] :"],
+  ["joining a definition and the video directive that was its address", "[v]:\n::video[T](t.mp4)\n\n[v]", "]:\n", "]: "],
+  ["adding a video before a definition whose label holds one", "x\n\n[r\n::video[T](t.mp4)\nr]: /u\n\n[r\n@ r]", "x", "::video[A](a)\n"],
   ["a CR typed before an LF", "a\n\nb\nc", "b", "b\r"],
   ["an LF typed after a CR", "a\r\rb\rc", "a\r", "a\r\n"],
 ];

@@ -151,7 +151,10 @@ export function renderEdit(document: PreviewDocument, text: string, edit: TextEd
     const rejoinOldLine = rejoinOld < blockStarts.length ? blockStarts[rejoinOld] : previousLineCount;
     const oldRegion = previousText.slice(starts[startLine], oldOffsetOf(rejoinOldLine));
     const newRegion = text.slice(starts[startLine], offsetOf(rejoinLine));
-    if (!sameReferences(referencesOf(oldRegion), referencesOf(newRegion))) return undefined;
+    // Compared as markdown-it reads them, placeholders in: a directive inside a definition
+    // changes it, and so does the number its placeholder gets.
+    const definitions = (region: string) => referencesOf(takeOutVideos(region, firstVideo).text);
+    if (!sameReferences(definitions(oldRegion), definitions(newRegion))) return undefined;
 
     const laterVideos = countBelow(document.videoLines, rejoinOldLine);
     const regionVideos = videoOffsets.map((offset) => lineAt(starts, starts[startLine] + offset)).filter((line) => line < rejoinLine);
