@@ -3,10 +3,9 @@
 import type Token from "markdown-it/lib/token.mjs";
 import { markdownRenderer } from "./markdownRenderer";
 
-// A top-level block's HTML and its source lines [start, end).
+// A top-level block's HTML and the source line it starts on.
 export interface RenderedBlock {
   start: number;
-  end: number;
   html: string;
 }
 
@@ -33,9 +32,9 @@ export function renderTopLevelBlocks(source: string, references: References, fir
   const blocks: RenderedBlock[] = [];
   for (let first = 0; first < tokens.length; ) {
     const end = topLevelBlockEnd(tokens, first);
-    const [startLine, endLine] = tokens[first].map ?? [0, 0];
+    const [startLine] = tokens[first].map ?? [0];
     const html = markdownRenderer.renderer.render(tokens.slice(first, end), markdownRenderer.options, env);
-    blocks.push({ start: firstLine + startLine, end: firstLine + endLine, html });
+    blocks.push({ start: firstLine + startLine, html });
     first = end;
   }
   return blocks;
@@ -50,10 +49,10 @@ function topLevelBlockEnd(tokens: Token[], first: number): number {
 }
 
 // Whether parsing can start afresh at a block starting on line start: what comes before
-// it is known not to read past its second line. A blank line before it ends everything but
-// lists and indented code, which end on its first line; a block just before it (ending at
-// previousEnd) ended on its first line. Any other line before it belongs to a reference
-// definition, which reads on to the end of the paragraph it might be the title of.
-export function startsAfresh(start: number, previousEnd: number | undefined, isBlank: (line: number) => boolean): boolean {
-  return start === 0 || previousEnd === start || isBlank(start - 1);
+// it is known not to read past its first line. A blank line ends paragraphs, quotes,
+// tables and reference definitions; lists and indented code read on past it, but end on
+// the first line that does not go on with them. Without a blank line before it, a block
+// may be the rest of a reference definition's run of lines, which reads on to its end.
+export function startsAfresh(start: number, isBlank: (line: number) => boolean): boolean {
+  return start === 0 || isBlank(start - 1);
 }

@@ -120,6 +120,7 @@ describe("renderDocument", () => {
   it.each([
     ["a definition whose title runs over many lines", "x\n\n[a]: /u\n'x\ny\nw\nv\nz'\n\n[a]\n"],
     ["a fence that runs to the end", "a\n\n```\nb\n\nc\n\nd\n"],
+    ["a definition whose title runs through a heading's underline", "x\n\n[a]: /u \"t\n[b]: /v\nc\n===\nd\ne\"\n\n[a]\n"],
     ["blank lines and definitions only", "\n\n\n[a]: /u\n\n\n[b]: /v\n\n"],
     ["a placeholder before its directive", "@@QUILLION_VIDEO_0@@\n\nx\n\n::video[A](a)\n"],
   ])("gives the whole render in pieces of any size for %s", (_case, text) => {

@@ -13,9 +13,8 @@ import type { TextEdit } from "./textEdit";
 export interface PreviewDocument {
   text: string;
   lineStarts: number[];
-  // Top-level block i came from source lines [blockStarts[i], blockEnds[i]).
+  // Top-level block i starts on source line blockStarts[i] and is blockHtml[i].
   blockStarts: number[];
-  blockEnds: number[];
   blockHtml: string[];
   references: References;
   // The lines of the video directives, ascending.
@@ -48,7 +47,6 @@ export function renderDocument(
     text,
     lineStarts,
     blockStarts: [],
-    blockEnds: [],
     blockHtml: [],
     references,
     videoLines: videoOffsets.map((offset) => lineAt(lineStarts, offset)),
@@ -65,7 +63,7 @@ export function renderDocument(
     let keep = parsed.length;
     if (end < starts.length) {
       keep -= 1;
-      while (keep > 0 && !startsAfresh(parsed[keep].start, parsed[keep - 1].end, isBlank)) keep -= 1;
+      while (keep > 0 && !startsAfresh(parsed[keep].start, isBlank)) keep -= 1;
       if (keep <= 0) {
         size *= 2;
         continue;
@@ -74,7 +72,6 @@ export function renderDocument(
     const piece = parsed.slice(0, keep).map((block) => ({ ...block, html: placeFigures(block.html) }));
     for (const block of piece) {
       document.blockStarts.push(block.start);
-      document.blockEnds.push(block.end);
       document.blockHtml.push(block.html);
     }
     onPiece(piece);
@@ -114,7 +111,7 @@ export function renderEdit(document: PreviewDocument, text: string, edit: TextEd
   // Parsing restarts at a block whose start and the line after it are before the edit,
   // and that nothing before it reads past: all before it parses as it did.
   let first = lastStartingBy(blockStarts, lines.firstLine - 2);
-  while (first >= 0 && !startsAfresh(blockStarts[first], document.blockEnds[first - 1], isBlank)) first -= 1;
+  while (first >= 0 && !startsAfresh(blockStarts[first], isBlank)) first -= 1;
   const startLine = first >= 0 ? blockStarts[first] : 0;
   const kept = Math.max(first, 0);
   const firstVideo = countBelow(document.videoLines, startLine);
@@ -139,7 +136,7 @@ export function renderEdit(document: PreviewDocument, text: string, edit: TextEd
       const { start } = parsed[index];
       if (start <= lines.lastLineB) continue;
       const match = lastStartingBy(blockStarts, start - shift);
-      if (match >= after && blockStarts[match] === start - shift && startsAfresh(start, parsed[index - 1]?.end, isBlank)) {
+      if (match >= after && blockStarts[match] === start - shift && startsAfresh(start, isBlank)) {
         rejoin = index;
         rejoinOld = match;
         break;
@@ -168,12 +165,8 @@ export function renderEdit(document: PreviewDocument, text: string, edit: TextEd
 
     const removed = rejoinOld - kept;
     spliceInPlace(blockStarts, kept, removed, added.map((block) => block.start));
-    spliceInPlace(document.blockEnds, kept, removed, added.map((block) => block.end));
     spliceInPlace(document.blockHtml, kept, removed, addedHtml);
-    for (let index = kept + added.length; index < blockStarts.length; index += 1) {
-      blockStarts[index] += shift;
-      document.blockEnds[index] += shift;
-    }
+    for (let index = kept + added.length; index < blockStarts.length; index += 1) blockStarts[index] += shift;
     document.videoLines = [
       ...document.videoLines.slice(0, firstVideo),
       ...regionVideos,
