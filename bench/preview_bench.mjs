@@ -80,10 +80,12 @@ try {
       for (let key = 0, at = typingPlace(text); key < keysPerRun; key += 1, at += 1) {
         const before = opened.text;
         const next = `${before.slice(0, at)}x${before.slice(at)}`;
-        diffTimes.push(timed(() => editBetween(before, next))[0]);
+        // The worker builds the edited text from pieces as here, and renderEdit pays for
+        // making it one string; the page compares texts it already holds whole.
         const [ms, splice] = timed(() => renderEdit(opened, next, { from: at, toA: at, toB: at + 1 }));
         if (!splice) throw new Error(`a key in a paragraph of ${doc} needed a whole render`);
         keyTimes.push(ms);
+        diffTimes.push(timed(() => editBetween(before, next))[0]);
       }
       record("renderEdit (a key)", doc, run, median(keyTimes));
       record("editBetween", doc, run, median(diffTimes));
