@@ -5,7 +5,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { describe, it } from "node:test";
 import { artifactsDir } from "./support/browser.mjs";
-import { openEditorForEachTest, setEditorText } from "./support/editor.mjs";
+import { editorText, openEditorForEachTest, pasteIntoEditor, selectInEditor, setEditorText } from "./support/editor.mjs";
 
 const paragraphs = Array.from({ length: 30 }, (_, index) => `Paragraph ${index} of the preview.`);
 
@@ -64,11 +64,9 @@ describe("preview by blocks", () => {
       window.blockCounts = [];
       new MutationObserver(() => window.blockCounts.push(article.childElementCount)).observe(article, { childList: true });
     });
-    // The whole document as one change, as a paste brings it; typed in, it would take minutes.
-    await editor.evaluate((area, value) => {
-      Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, "value").set.call(area, value);
-      area.dispatchEvent(new Event("input", { bubbles: true }));
-    }, text);
+    // The whole document as one change, as a paste brings it, in place of the welcome text.
+    await selectInEditor(editor, 0, (await editorText(page)).length);
+    await pasteIntoEditor(editor, text);
     await preview.locator("h2", { hasText: lastHeading }).waitFor({ timeout: 60_000 });
     const counts = await page.evaluate(() => window.blockCounts);
     const finalCount = counts.at(-1);

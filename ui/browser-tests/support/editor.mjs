@@ -22,6 +22,17 @@ export async function selectInEditor(editor, start, end = start) {
   );
 }
 
+// Puts text into the editor at its selection as one change, as a paste brings it; typed
+// in, a long document would take minutes.
+export async function pasteIntoEditor(editor, text) {
+  await editor.evaluate((content, value) => {
+    const data = new DataTransfer();
+    data.setData("text/plain", value);
+    content.focus();
+    content.dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true, cancelable: true }));
+  }, text);
+}
+
 // Puts text into the editor as one change and selects [start, end) in it.
 export async function setEditorText(editor, text, start = text.length, end = start) {
   await editor.fill(text);
