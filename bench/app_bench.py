@@ -3,7 +3,7 @@
 the whole process tree, and typing in the real program. Methods adapted from the shared peer
 bench.
     app_bench.py RUNS DOCS_DIR QUILLION [--no-peer] [--docs small,1m,5m] [--edits N] [--memory-doc 1m]
-                 [--typing-docs 1m,5m] [--keys N]
+                 [--typing-docs 1m,5m] [--keys N] [--gap-ms 30]
 
 Own Xvfb (a free display) and a private session bus without service activation. Each
 program has one private HOME for the whole bench and is launched once, uncounted, to warm
@@ -20,7 +20,8 @@ Quillion with that document also types N characters (xdotool, about 20 ms apart)
 the tree to settle and for autosave to write them, and takes rss again.
 Typing: Quillion alone, on each typing document, in a launch of its own with the page's
 inspector on (the launches above run without it). Once settled, the caret goes to the end of
-a paragraph in the middle, and N keys are typed with xdotool 30 ms apart; each key's latency
+a paragraph in the middle, and N keys are typed with xdotool, one every gap (30 ms; 150 ms is
+a fast typist); each key's latency
 is taken in the page as typing_bench.mjs takes it in Chromium and read back through the
 inspector.
 One JSON line per measurement on stdout: {"figure","subject","doc","run", value keys}.
@@ -105,12 +106,13 @@ def tree(root):
     return out
 
 
-def tree_rss(pids):
+def tree_memory(pids, field="Rss"):
+    """The sum of one smaps_rollup field (Rss, Pss) over the processes, in bytes."""
     total = 0
     for p in pids:
         try:
             for line in open(f"/proc/{p}/smaps_rollup"):
-                if line.startswith("Rss:"):
+                if line.startswith(field + ":"):
                     total += int(line.split()[1]) * 1024
         except OSError:
             pass
@@ -169,6 +171,12 @@ class Session:
         for sub in ("config", "cache", "data", "runtime"):
             os.makedirs(os.path.join(home, sub), mode=0o700, exist_ok=True)
         os.makedirs(os.path.join(home, "config/glib-2.0/settings"), exist_ok=True)
+        # No caret blinking, in GTK 3 and 4 and the web views that follow GTK: a still
+        # window draws nothing, so its first changed pixels after a key are the key's.
+        for gtk in ("gtk-3.0", "gtk-4.0"):
+            os.makedirs(os.path.join(home, "config", gtk), exist_ok=True)
+            with open(os.path.join(home, "config", gtk, "settings.ini"), "w") as f:
+                f.write("[Settings]\ngtk-cursor-blink=false\n")
         return dict(os.environ, HOME=home, DISPLAY=self.display, DBUS_SESSION_BUS_ADDRESS=self.bus_address,
                     XDG_CONFIG_HOME=os.path.join(home, "config"), XDG_CACHE_HOME=os.path.join(home, "cache"),
                     XDG_DATA_HOME=os.path.join(home, "data"), XDG_RUNTIME_DIR=os.path.join(home, "runtime"),
@@ -308,7 +316,7 @@ def open_run(session, subject, argv, wm_class, home, path, doc, run, edits, memo
         emit(figure="open", subject=subject, doc=doc, run=run, painted=painted, settled=settled)
         if doc == memory_doc:
             r.pump(2.0)
-            emit(figure="memory", subject=subject, doc=doc, run=run, stage="opened", mb=tree_rss(tree(r.proc.pid)) / 2**20)
+            emit(figure="memory", subject=subject, doc=doc, run=run, stage="opened", mb=tree_memory(tree(r.proc.pid)) / 2**20)
         if edits and doc == memory_doc:
             g = r.win.get_geometry()
             # The editor pane: past the rail, below the top bar and toolbar.
@@ -335,7 +343,7 @@ def open_run(session, subject, argv, wm_class, home, path, doc, run, edits, memo
                 settled = False
             r.pump(2.0)
             emit(figure="memory", subject=subject, doc=doc, run=run, stage=f"after {edits} edits",
-                 mb=tree_rss(tree(r.proc.pid)) / 2**20, settled=settled)
+                 mb=tree_memory(tree(r.proc.pid)) / 2**20, settled=settled)
     finally:
         r.close()
 
@@ -367,7 +375,7 @@ def focus_editor(r, page):
     raise RuntimeError("the editor never took the keyboard focus")
 
 
-def typing_run(session, argv, home, path, doc, run, keys):
+def typing_run(session, argv, home, path, doc, run, keys, gap_ms):
     """Quillion with its inspector on: real key presses into the editor, each key's latency
     taken in the page."""
     port = free_port()
@@ -392,7 +400,7 @@ def typing_run(session, argv, home, path, doc, run, keys):
         started = time.monotonic()
         # xdotool type spaces the keys by half its delay (measured): 60 puts them 30 ms apart,
         # as in Chromium.
-        subprocess.run(["xdotool", "type", "--delay", "60", "--", keys_typed], env=r.env, check=True)
+        subprocess.run(["xdotool", "type", "--delay", str(2 * gap_ms), "--", keys_typed], env=r.env, check=True)
         typing_ms = (time.monotonic() - started) * 1000
         # Keys still queued when typing ended report once their frame is out; a key that
         # never reached the page leaves the count short. The count is read twice a second,
@@ -414,7 +422,7 @@ def typing_run(session, argv, home, path, doc, run, keys):
         preview_ms = (time.monotonic() - started) * 1000 - typing_ms
         latencies = sorted(page.run("window.keyLatencies"))
         print(json.dumps({"figure": "typing", "subject": TYPING_SUBJECT, "doc": doc, "run": run,
-                          "keys": len(latencies), "p50": percentile(latencies, 50),
+                          "keys": len(latencies), "gapMs": gap_ms, "load": os.getloadavg()[0], "p50": percentile(latencies, 50),
                           "p95": percentile(latencies, 95), "max": latencies[-1], "typingMs": typing_ms,
                           "previewCaughtUpMs": preview_ms}), flush=True)
     finally:
@@ -440,6 +448,9 @@ def main():
         i = args.index("--typing-docs"); typing_docs = [d for d in args[i + 1].split(",") if d]; del args[i:i + 2]
     if "--keys" in args:
         i = args.index("--keys"); keys = int(args[i + 1]); del args[i:i + 2]
+    gap_ms = 30
+    if "--gap-ms" in args:
+        i = args.index("--gap-ms"); gap_ms = int(args[i + 1]); del args[i:i + 2]
     memory_doc = "1m"
     if "--memory-doc" in args:
         i = args.index("--memory-doc"); memory_doc = args[i + 1]; del args[i:i + 2]
@@ -478,7 +489,7 @@ def main():
                 path = os.path.join(session.work, f"{doc}-{run}-typing.md")
                 shutil.copy(os.path.join(docs_dir, f"{doc}.md"), path)
                 try:
-                    typing_run(session, [quillion], homes["Quillion"], path, doc, run, keys)
+                    typing_run(session, [quillion], homes["Quillion"], path, doc, run, keys, gap_ms)
                 except Exception as error:
                     print(json.dumps({"figure": "error", "subject": TYPING_SUBJECT, "doc": doc, "run": run,
                                       "error": f"typing: {error}"}), flush=True)
