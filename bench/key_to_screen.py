@@ -20,7 +20,8 @@ Subjects, interleaved within each round and document:
   Quillion                  the program as shipped; on this display the plan it picks on
                             software GL (SHIPPED_PLAN)
   Quillion, <other> plan    the other rendering plan, through QUILLION_RENDERING
-  apostrophe                the peer, when installed (its default: no preview)
+  apostrophe                the peer, when installed (its default: no preview); typed into
+                            up to 100 KB, and opened at the memory document for its memory
   bare web view, <plan>     the floor: bare_webview.py, one text field holding small.md
 One JSON line per launch on stdout: {"figure","subject","doc","run", ...}.
 """
@@ -79,7 +80,7 @@ def shot(r, folder, name):
         subprocess.run(["import", "-window", str(r.win.id), os.path.join(folder, name + ".png")], env=r.env)
 
 
-def measure(session, subject, argv, wm_class, home, extra_env, caret_at, path, doc, run, opts):
+def measure(session, subject, argv, wm_class, home, extra_env, caret_at, path, doc, run, opts, keys=True):
     load = os.getloadavg()[0]
     r = Run(session, argv, wm_class, home)
     r.env.update(extra_env)
@@ -104,6 +105,8 @@ def measure(session, subject, argv, wm_class, home, extra_env, caret_at, path, d
             print(json.dumps(dict(base, figure="memory still", rssMb=tree_memory(pids) / 2**20,
                                   pssMb=tree_memory(pids, "Pss") / 2**20, load=os.getloadavg()[0])), flush=True)
         shot(r, opts["shots"], f"{subject}-{doc}-before")
+        if not keys:
+            return
         client, server, spent, queued = [], [], [], 0
         chars = [c for c in TYPED if c != " "]
         for i in range(opts["keys"]):
@@ -176,12 +179,16 @@ def main():
         peer = False
     other = next(p for p in PLANS if p != SHIPPED_PLAN)
     floor = [sys.executable, os.path.join(HERE, "bare_webview.py")]
-    # (subject, argv, window class, environment, where to click, documents)
+    # (subject, argv, window class, environment, where to click, documents typed into)
     subjects = [("Quillion", [quillion], "quillion", {}, (0.35, 0.3), docs),
                 (f"Quillion, {other} plan", [quillion], "quillion", {"QUILLION_RENDERING": other}, (0.35, 0.3),
                  plan_docs)]
     if peer:
-        subjects.append(("apostrophe", ["apostrophe"], "apostrophe", {}, (0.5, 0.3), docs))
+        # From 1 MB on, apostrophe re-highlights the document for seconds after each key
+        # and at times draws nothing for a minute here: it is typed into up to 100 KB, and
+        # opened at the memory document for its memory.
+        subjects.append(("apostrophe", ["apostrophe"], "apostrophe", {}, (0.5, 0.3),
+                         [d for d in docs if d in ("small", "100k")]))
     # The floor in each plan Quillion is measured in on the small document.
     subjects += [(f"bare web view, {plan} plan", floor, "bare-webview", {"QUILLION_RENDERING": plan}, (0.25, 0.3),
                   ["small"]) for plan, plan_on in ((SHIPPED_PLAN, docs), (other, plan_docs)) if "small" in plan_on]
@@ -192,13 +199,14 @@ def main():
         for run in range(runs):
             for doc in docs:
                 for number, (subject, argv, cls, env, at, subject_docs) in enumerate(subjects):
-                    if doc not in subject_docs:
+                    typed_into = doc in subject_docs
+                    if not typed_into and not (doc == opts["memory_doc"] and subject in ("Quillion", "apostrophe")):
                         continue
                     home = homes.setdefault(argv[-1], tempfile.mkdtemp(prefix="home-", dir=session.work))
                     path = os.path.join(session.work, f"{doc}-{run}-{number}.md")
                     shutil.copy(os.path.join(docs_dir, f"{doc}.md"), path)
                     try:
-                        measure(session, subject, argv, cls, home, env, at, path, doc, run, opts)
+                        measure(session, subject, argv, cls, home, env, at, path, doc, run, opts, typed_into)
                     except Exception as error:
                         print(json.dumps({"figure": "error", "subject": subject, "doc": doc, "run": run,
                                           "error": f"key to screen: {error}"}), flush=True)
