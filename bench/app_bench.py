@@ -44,7 +44,8 @@ from inspector import Inspector, free_port, inspector_address  # noqa: E402
 
 PAGE = os.sysconf("SC_PAGE_SIZE")
 TYPED = ("the quick brown fox jumps over the lazy dog " * 8)
-EDITOR = ".editorPane textarea"
+# The editor is a text area or, from the viewport editor on, CodeMirror's content element.
+EDITOR = ".editorPane textarea, .editorPane .cm-content"
 TYPING_SUBJECT = "Quillion app (WebKitGTK)"
 
 # In the page, as typing_bench.mjs does in Chromium: each key's time, from the keydown
@@ -65,12 +66,19 @@ MEASURE_KEYS = """(() => {
 # The caret at the end of a paragraph in the middle of the document, by typing_bench.mjs's rule.
 CARET_IN_MIDDLE = """(() => {
   const area = document.querySelector(%s);
+  const view = area.cmTile?.root.view;
+  const text = view ? view.state.doc.toString() : area.value;
   const paragraphs = /\\n\\n([A-Z][^\\n|]*)\\n\\n/g;
-  paragraphs.lastIndex = Math.floor(area.value.length / 2);
-  const found = paragraphs.exec(area.value);
+  paragraphs.lastIndex = Math.floor(text.length / 2);
+  const found = paragraphs.exec(text);
   const at = found.index + 2 + found[1].length;
-  area.focus();
-  area.setSelectionRange(at, at);
+  if (view) {
+    view.focus();
+    view.dispatch({ selection: { anchor: at }, scrollIntoView: true });
+  } else {
+    area.focus();
+    area.setSelectionRange(at, at);
+  }
   return at;
 })()""" % json.dumps(EDITOR)
 
