@@ -23,8 +23,11 @@ def summarize(records, row, pick, ratios, stat, load_of):
     other = f"{QUILLION}, {plan['other']} plan"
     floor = f"bare web view, {plan['shipped']} plan"
     keys = pick("key to screen")
+    # The first key after opening pays for set-up done on first use, in every program: it
+    # has its own row, and the percentiles are taken over the keys after it.
     for r in keys:
-        r["p50"], r["p95"] = percentile(r["serverMs"], 50), percentile(r["serverMs"], 95)
+        typed = r["serverMs"][1:] or r["serverMs"]
+        r["first"], r["p50"], r["p95"] = r["serverMs"][0], percentile(typed, 50), percentile(typed, 95)
         r["cpuPerKey"] = statistics.median(r["cpuMs"])
     subjects = [s for s in (QUILLION, other, PEER, floor, f"bare web view, {plan['other']} plan")
                 if any(r["subject"] == s for r in keys)]
@@ -45,6 +48,8 @@ def summarize(records, row, pick, ratios, stat, load_of):
             load = load_of(items)
             for p in ("p50", "p95"):
                 row("6 keys", f"{subject}: key to screen {p} (ms)", doc, [r[p] for r in items], "{:.0f}", load=load)
+            row("6 keys", f"{subject}: first key after opening (ms)", doc, [r["first"] for r in items], "{:.0f}",
+                load=load)
             row("6 keys", f"{subject}: tree CPU a key, keys spaced (ms)", doc, [r["cpuPerKey"] for r in items],
                 "{:.0f}", load=load)
             row("6 keys", f"{subject}: keys typed while not still", doc, [r["notStill"] for r in items], "{:.0f}")
@@ -70,6 +75,7 @@ def summarize(records, row, pick, ratios, stat, load_of):
                     "{:.2f}×")
 
     budgets = []
+    label = {"1m": "1 MB", "5m": "5 MB"}
 
     def budget(name, values, limit, applies=True, load=""):
         text, med = stat(values, "{:.2f}×")
@@ -85,7 +91,7 @@ def summarize(records, row, pick, ratios, stat, load_of):
         return load_of([r for r in keys if r["doc"] in docs_ and r["subject"] in (QUILLION, PEER, floor)])
 
     for doc in ("1m", "5m"):
-        budget(f"key to screen p95 at {doc} ÷ Quillion's at 4 KB", paired(
+        budget(f"key to screen p95 at {label[doc]} ÷ Quillion's at 4 KB", paired(
             runs("key to screen", QUILLION, doc, "p95"), runs("key to screen", QUILLION, "small", "p95")), 1.25,
             load=key_load(doc, "small"))
     floor_vs_peer = paired(runs("key to screen", floor, "small", "p50"), runs("key to screen", PEER, "small", "p50"))
@@ -120,7 +126,7 @@ def summarize(records, row, pick, ratios, stat, load_of):
            paired(typist_typing("1m", "previewCaughtUpMs"), runs("preview", "renderPreview", "1m", "ms")), 1.0,
            load=typing_load)
     for doc, limit in (("1m", 0.5), ("5m", 0.2)):
-        budget(f"open to first screen painted at {doc} ÷ apostrophe's",
+        budget(f"open to first screen painted at {label[doc]} ÷ apostrophe's",
                paired(runs("open", QUILLION, doc, "painted"), runs("open", PEER, doc, "painted")), limit)
     for key, name in (("pssMb", "Pss"), ("rssMb", "Rss")):
         budget(f"tree {name} with 1 MB open, window still ÷ apostrophe's",
