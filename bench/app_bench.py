@@ -370,8 +370,11 @@ def wait_page(r, page, expression, timeout, what, interval=0.1):
 def focus_editor(r, page):
     """Clicks into the editor until the page says it has the focus: right after the window
     is drawn, and under load, the page can miss a click."""
+    # The middle of the editor's visible part: CodeMirror's content element is as tall as
+    # the whole document.
     x, y = page.run(f"(() => {{ const b = document.querySelector({json.dumps(EDITOR)}).getBoundingClientRect();"
-                    " return [Math.round(b.x + b.width / 2), Math.round(b.y + b.height / 2)]; })()")
+                    " const top = Math.max(b.top, 0), bottom = Math.min(b.bottom, innerHeight);"
+                    " return [Math.round(b.x + b.width / 2), Math.round((top + bottom) / 2)]; })()")
     for _ in range(10):
         subprocess.run(["xdotool", "mousemove", "--window", str(r.win.id), str(x), str(y), "click", "1"],
                        env=r.env, check=True)
