@@ -311,7 +311,7 @@ class Run:
 def open_run(session, subject, argv, wm_class, home, path, doc, run, edits, memory_doc, record=True):
     def emit(**values):
         if record:
-            print(json.dumps(values), flush=True)
+            print(json.dumps(dict(values, load=os.getloadavg()[0])), flush=True)
 
     r = Run(session, argv, wm_class, home)
     r.start(path)

@@ -110,7 +110,7 @@ for doc in docs_of(pick("open")):
     ours = pick("open", "Quillion", doc=doc)
     peer = pick("open", "apostrophe", doc=doc)
     for key, label in (("painted", "first screen painted, final look"), ("settled", "settled (tree CPU quiet)")):
-        row("4 open", f"Quillion: {label} (s)", doc, [r[key] for r in ours], "{:.2f}")
+        row("4 open", f"Quillion: {label} (s)", doc, [r[key] for r in ours], "{:.2f}", load=load_of(ours + peer))
         if peer:
             row("4 open", f"apostrophe: {label} (s)", doc, [r[key] for r in peer], "{:.2f}")
             limit = budgets.get(doc)
