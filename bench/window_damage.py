@@ -37,21 +37,20 @@ class WindowDamage:
         except Exception:
             pass
 
-    def _handle(self, ev, on_other):
+    def _handle(self, ev):
+        """Counts a damage of the window and returns it; other events are dropped."""
         if ev.type == self.event and ev.damage == self.damage:
             self.last_damage = time.monotonic()
             self.damages += 1
             return ev
-        if on_other is not None:
-            on_other(ev)
         return None
 
-    def pump(self, secs, on_other=None):
-        """Reads events for secs; damage of the window is counted, others go to on_other."""
+    def pump(self, secs):
+        """Reads events for secs, counting the window's damage."""
         end = time.monotonic() + secs
         while True:
             while self.dpy.pending_events():
-                self._handle(self.dpy.next_event(), on_other)
+                self._handle(self.dpy.next_event())
             left = end - time.monotonic()
             if left <= 0:
                 return
@@ -65,7 +64,7 @@ class WindowDamage:
             ev = self.dpy.next_event()
             if ev.type == X.PropertyNotify and ev.window.id == self.clock.id:
                 return ev.time
-            self._handle(ev, None)
+            self._handle(ev)
 
     def keycode(self, char):
         name = {" ": "space", "\n": "Return"}.get(char, char)
@@ -88,7 +87,7 @@ class WindowDamage:
         xtest.fake_input(self.dpy, X.KeyRelease, code)
         self.dpy.flush()
 
-    def key_to_damage(self, char, timeout=60.0, on_other=None):
+    def key_to_damage(self, char, timeout=60.0):
         """Presses and releases char; returns (client ms, server ms) to the first damage,
         or None when the window did not change within timeout."""
         self.keycode(char)
@@ -98,7 +97,7 @@ class WindowDamage:
         deadline = pressed + timeout
         while True:
             while self.dpy.pending_events():
-                ev = self._handle(self.dpy.next_event(), on_other)
+                ev = self._handle(self.dpy.next_event())
                 if ev is not None:
                     return (self.last_damage - pressed) * 1000, (ev.timestamp - pressed_server) & 0xFFFFFFFF
             left = deadline - time.monotonic()
