@@ -49,31 +49,22 @@ function caretIn(text) {
 async function openQuillion(page, url, text) {
   await page.goto(url);
   await page.locator(".app").waitFor();
-  const editor = page.locator(".editorPane .cm-content");
-  // The whole document as one change, as a paste brings it.
-  await editor.evaluate((content, value) => {
-    const data = new DataTransfer();
-    data.setData("text/plain", value);
-    content.focus();
-    content.dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true, cancelable: true }));
+  // A text area or, from the viewport editor on, CodeMirror's content element.
+  const editor = page.locator(".editorPane textarea, .editorPane .cm-content");
+  // The whole document as one change, as a paste would bring it.
+  await editor.evaluate((area, value) => {
+    const view = area.cmTile?.root.view;
+    if (view) {
+      view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: value } });
+      return;
+    }
+    const setValue = Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, "value").set;
+    setValue.call(area, value);
+    area.dispatchEvent(new Event("input", { bubbles: true }));
   }, text);
   const lastHeading = text.match(/^## (.*)$/gm).at(-1).slice(3);
   await page.locator(".previewPane article.markdown h2", { hasText: lastHeading }).waitFor({ timeout: 180_000 });
   return editor;
-}
-
-// The caret at offset: in the editor through its view, which the page keeps beside the
-// lines it shows (reached as the editor's library does, content.cmTile.root.view); in the
-// bare text area directly.
-async function placeCaret(editor, at) {
-  await editor.evaluate((element, offset) => {
-    element.focus();
-    if (element instanceof HTMLTextAreaElement) {
-      element.setSelectionRange(offset, offset);
-    } else {
-      element.cmTile.root.view.dispatch({ selection: { anchor: offset }, scrollIntoView: true });
-    }
-  }, at);
 }
 
 async function openBare(page, text) {
@@ -91,7 +82,16 @@ async function typeInto(browser, url, subject, doc, text, run) {
     const page = await context.newPage();
     const bare = subject.startsWith("bare");
     const editor = bare ? await openBare(page, text) : await openQuillion(page, url, text);
-    await placeCaret(editor, caretIn(text));
+    await editor.evaluate((area, at) => {
+      const view = area.cmTile?.root.view;
+      if (view) {
+        view.focus();
+        view.dispatch({ selection: { anchor: at }, scrollIntoView: true });
+        return;
+      }
+      area.focus();
+      area.setSelectionRange(at, at);
+    }, caretIn(text));
     await page.evaluate(measureKeys);
     await page.waitForTimeout(500);
     // The floor needs fewer keys: it is only there to compare with.

@@ -36,6 +36,8 @@ test_packages=(
   # The bench: the program driven over X, and md4c's HTML renderer as the preview's floor.
   # md4c-html.pc requires md4c.pc, which libmd4c-html0-dev does not depend on.
   python3-xlib libmd4c-html0-dev libmd4c-dev
+  # The bench's floor for key to screen: a bare web view, through Python's GObject bindings.
+  python3-gi gir1.2-gtk-4.0 gir1.2-webkit-6.0
 )
 # The full bench's peer editor; apostrophe imports chardet without depending on it.
 bench_packages=(apostrophe python3-chardet)
