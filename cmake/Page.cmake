@@ -20,7 +20,8 @@ endif()
 # with every file under <folder> at "<prefix>/<relative path>". It is generated again when a
 # file in the folder changes, is added or removed. A folder that a build step writes (its
 # file names change from one build to the next) names that step's stamp file as BUILT_BY
-# and is generated again whenever the step has run.
+# and is generated again whenever the step has run. The tool is QUILLION_EMBED_ASSETS (a
+# target or a program) and is brought up to date through QUILLION_EMBED_ASSETS_DEPENDS.
 function(quillion_embed_folder target folder prefix function_name)
   cmake_parse_arguments(PARSE_ARGV 4 EMBED "" "BUILT_BY" "")
   cmake_path(ABSOLUTE_PATH folder BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}")
@@ -32,8 +33,8 @@ function(quillion_embed_folder target folder prefix function_name)
   set(generated "${CMAKE_CURRENT_BINARY_DIR}/${target}.cpp")
   add_custom_command(
     OUTPUT "${generated}"
-    COMMAND embed_assets "${folder}" "${prefix}" "${generated}" "${function_name}"
-    DEPENDS embed_assets ${inputs}
+    COMMAND ${QUILLION_EMBED_ASSETS} "${folder}" "${prefix}" "${generated}" "${function_name}"
+    DEPENDS ${QUILLION_EMBED_ASSETS_DEPENDS} ${inputs}
     COMMENT "Embedding ${folder} as ${prefix}"
     VERBATIM)
   add_library(${target} STATIC "${generated}")

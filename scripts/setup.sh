@@ -9,6 +9,8 @@ packages=(
   build-essential cmake pkg-config git
   libgtk-4-dev libepoxy-dev libwebkitgtk-6.0-dev nlohmann-json3-dev libsimdjson-dev libexpected-dev libgtest-dev libgmock-dev
   xvfb xauth dbus dbus-x11 xdotool x11-utils imagemagick webkit2gtk-driver python3 chromium
+  # The Windows build and its tests (scripts/test-windows.sh)
+  g++-mingw-w64-x86-64-posix wine wine64
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,13 +1,16 @@
 // Saving: what lands on disk, and that a failed or interrupted save never loses the old file.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <thread>
 
 #include "app_test_support.hpp"
+#include "core/file_store.hpp"
 #include "core/paths.hpp"
 #include "scratch.hpp"
 
@@ -16,11 +19,13 @@ namespace {
 
 using testing::makeApp;
 using testing::namesIn;
-using testing::permissionsOf;
 using testing::readFile;
 using testing::ScratchFolder;
-using testing::ScratchMount;
 using testing::writeFile;
+
+#ifndef _WIN32
+using testing::permissionsOf;
+using testing::ScratchMount;
 
 // Sets the umask for one test and puts the old one back.
 class Umask {
@@ -48,6 +53,7 @@ private:
     std::string where_;
     std::optional<std::string> whyNot_;
 };
+#endif
 
 class SaveTest : public ::testing::Test {
 protected:
@@ -71,9 +77,9 @@ TEST_F(SaveTest, AppendsMdWhenTheNameHasNoMarkdownExtension) {
         ASSERT_TRUE(saved) << saved.error().message;
         EXPECT_EQ(saved->path, folder / c.saved);
         EXPECT_EQ(saved->name, c.saved);
-        EXPECT_TRUE(std::filesystem::exists(folder / c.saved));
+        EXPECT_TRUE(std::filesystem::exists(toFilesystemPath(folder / c.saved)));
     }
-    EXPECT_FALSE(std::filesystem::exists(folder / "tasks.txt"));
+    EXPECT_FALSE(std::filesystem::exists(toFilesystemPath(folder / "tasks.txt")));
 }
 
 TEST_F(SaveTest, WritesTheBytesExactlyAndAnswersWithTheFileAsReadBack) {
@@ -83,9 +89,9 @@ TEST_F(SaveTest, WritesTheBytesExactlyAndAnswersWithTheFileAsReadBack) {
     EXPECT_EQ(readFile(folder / "doc.md"), content);
     EXPECT_EQ(saved->content, content);
     EXPECT_EQ(saved->size, static_cast<std::int64_t>(content.size()));
-    struct stat facts {};
-    ASSERT_EQ(::stat((folder / "doc.md").c_str(), &facts), 0);
-    EXPECT_EQ(saved->modifiedAt, formatModifiedAt(facts.st_mtim.tv_sec));
+    const auto facts = examinePath(folder / "doc.md");
+    ASSERT_TRUE(facts);
+    EXPECT_EQ(saved->modifiedAt, formatModifiedAt(facts->modifiedAt));
 
     const auto again = app->SaveMarkdown(folder / "doc.md", "short");
     ASSERT_TRUE(again);
@@ -94,6 +100,9 @@ TEST_F(SaveTest, WritesTheBytesExactlyAndAnswersWithTheFileAsReadBack) {
 }
 
 TEST_F(SaveTest, CreatesMissingFoldersWith0755) {
+#ifdef _WIN32
+    GTEST_SKIP() << "permission bits and the umask are POSIX";
+#else
     const Umask mask(022);
     const auto saved = app->SaveMarkdown(folder / "a/b/c/deep.md", "x");
     ASSERT_TRUE(saved) << saved.error().message;
@@ -101,16 +110,21 @@ TEST_F(SaveTest, CreatesMissingFoldersWith0755) {
     for (const char* created : {"a", "a/b", "a/b/c"}) {
         EXPECT_EQ(permissionsOf(folder / created), 0755u) << created;
     }
+#endif
 }
 
 TEST_F(SaveTest, AFileInTheWayOfAFolderIsReported) {
     writeFile(folder / "file", "x");
     const auto saved = app->SaveMarkdown(folder / "file/sub/a.md", "x");
     ASSERT_FALSE(saved);
-    EXPECT_EQ(saved.error().message, "create folder " + (folder / "file") + ": Not a directory");
+    EXPECT_EQ(saved.error().message,
+              "create folder " + (folder / "file") + ": " + testing::fileInTheWayOfAFolderText());
 }
 
 TEST_F(SaveTest, ANewFileGets0644UnderTheUmask) {
+#ifdef _WIN32
+    GTEST_SKIP() << "permission bits and the umask are POSIX";
+#else
     {
         const Umask mask(022);
         ASSERT_TRUE(app->SaveMarkdown(folder / "open.md", "x"));
@@ -121,9 +135,13 @@ TEST_F(SaveTest, ANewFileGets0644UnderTheUmask) {
     }
     EXPECT_EQ(permissionsOf(folder / "open.md"), 0644u);
     EXPECT_EQ(permissionsOf(folder / "private.md"), 0640u);
+#endif
 }
 
 TEST_F(SaveTest, KeepsTheExistingFilesPermissions) {
+#ifdef _WIN32
+    GTEST_SKIP() << "permission bits are POSIX; file_store_win_test keeps attributes";
+#else
     const Umask mask(022);
     for (const unsigned mode : {0600u, 0751u, 0444u}) {
         const std::string path = folder / ("kept" + std::to_string(mode) + ".md");
@@ -133,9 +151,13 @@ TEST_F(SaveTest, KeepsTheExistingFilesPermissions) {
         EXPECT_EQ(permissionsOf(path), mode);
         EXPECT_EQ(readFile(path), "new");
     }
+#endif
 }
 
 TEST_F(SaveTest, AReadOnlyFileStaysUnchangedForAnOrdinaryUser) {
+#ifdef _WIN32
+    GTEST_SKIP() << "needs fork and setresuid; file_store_win_test refuses the read-only attribute";
+#else
     // Root may write anything, so the save runs in a child that has become "nobody".
     const uid_t nobody = 65534;
     const std::string path = folder / "locked.md";
@@ -158,9 +180,13 @@ TEST_F(SaveTest, AReadOnlyFileStaysUnchangedForAnOrdinaryUser) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save was not refused";
     EXPECT_EQ(readFile(path), "old");
     EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"locked.md"});
+#endif
 }
 
 TEST_F(SaveTest, ASymbolicLinkStaysALinkAndItsTargetIsReplaced) {
+#ifdef _WIN32
+    GTEST_SKIP() << "wine makes no symbolic links";
+#else
     std::filesystem::create_directory(folder / "real");
     std::filesystem::create_directory(folder / "links");
     writeFile(folder / "real/target.md", "old");
@@ -181,24 +207,36 @@ TEST_F(SaveTest, ASymbolicLinkStaysALinkAndItsTargetIsReplaced) {
         EXPECT_EQ(saved->content, "through " + link);
     }
     EXPECT_EQ(namesIn(folder / "real"), (std::vector<std::string>{"deeper", "target.md"}));
+#endif
 }
 
 TEST_F(SaveTest, ADanglingLinkCreatesTheFileItPointsTo) {
+#ifdef _WIN32
+    GTEST_SKIP() << "wine makes no symbolic links";
+#else
     std::filesystem::create_symlink("made.md", folder / "link.md");
     ASSERT_TRUE(app->SaveMarkdown(folder / "link.md", "new"));
     EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.md"));
     EXPECT_EQ(readFile(folder / "made.md"), "new");
+#endif
 }
 
 TEST_F(SaveTest, SavingOverAFolderFailsAndLeavesNothing) {
-    std::filesystem::create_directory(folder / "dir.md");
+    std::filesystem::create_directory(toFilesystemPath(folder / "dir.md"));
     const auto saved = app->SaveMarkdown(folder / "dir.md", "x");
     ASSERT_FALSE(saved);
+#ifdef _WIN32
+    EXPECT_EQ(saved.error().message, "save " + (folder / "dir.md") + ": not a regular file");
+#else
     EXPECT_EQ(saved.error().message, "save " + (folder / "dir.md") + ": Is a directory");
+#endif
     EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"dir.md"});
 }
 
 TEST_F(SaveTest, ARefusalOnAReadOnlyFolderLeavesTheOldFileAndNoTemporaryFile) {
+#ifdef _WIN32
+    GTEST_SKIP() << "needs a tmpfs mount";
+#else
     const std::string mounted = folder / "ro";
     const MountedFolder tmpfs(mounted, 1 << 20);
     if (tmpfs.whyNot()) GTEST_SKIP() << *tmpfs.whyNot();
@@ -211,9 +249,13 @@ TEST_F(SaveTest, ARefusalOnAReadOnlyFolderLeavesTheOldFileAndNoTemporaryFile) {
     EXPECT_EQ(saved.error().message, "save " + mounted + "/keep.md: Read-only file system");
     EXPECT_EQ(readFile(mounted + "/keep.md"), "old content");
     EXPECT_EQ(namesIn(mounted), std::vector<std::string>{"keep.md"});
+#endif
 }
 
 TEST_F(SaveTest, AFullDiskLeavesTheOldFileWholeAndNoTemporaryFile) {
+#ifdef _WIN32
+    GTEST_SKIP() << "needs a tmpfs mount";
+#else
     const std::string mounted = folder / "small";
     const MountedFolder tmpfs(mounted, 64 * 1024);
     if (tmpfs.whyNot()) GTEST_SKIP() << *tmpfs.whyNot();
@@ -225,6 +267,7 @@ TEST_F(SaveTest, AFullDiskLeavesTheOldFileWholeAndNoTemporaryFile) {
     EXPECT_EQ(saved.error().message, "save " + mounted + "/keep.md: No space left on device");
     EXPECT_EQ(readFile(mounted + "/keep.md"), old);
     EXPECT_EQ(namesIn(mounted), std::vector<std::string>{"keep.md"});
+#endif
 }
 
 TEST_F(SaveTest, RefusesADocumentOverTheLimitWithoutTouchingTheFile) {
