@@ -1,6 +1,7 @@
 #include "core/wide_text_win.hpp"
 
 #include <climits>
+#include <cstdio>
 
 namespace quillion {
 
@@ -27,7 +28,12 @@ std::string systemMessage(DWORD error) {
     const DWORD length = ::FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
         nullptr, error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    if (length == 0 || buffer == nullptr) return "system error " + std::to_string(error);
+    if (length == 0 || buffer == nullptr) {
+        // Codes of components without texts of their own (such as downloads) in their usual form.
+        char code[32];
+        std::snprintf(code, sizeof code, "error 0x%08lX", static_cast<unsigned long>(error));
+        return code;
+    }
     std::string text = toUtf8(std::wstring_view(buffer, length));
     ::LocalFree(buffer);
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {
