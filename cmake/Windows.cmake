@@ -49,14 +49,14 @@ file(WRITE ${QUILLION_WEBVIEW2_COMPAT_DIR}/EventToken.h "#include <eventtoken.h>
 target_include_directories(quillion_win_shell SYSTEM PRIVATE
   ${WEBVIEW2_SDK_DIR}/include ${QUILLION_WEBVIEW2_COMPAT_DIR})
 
-# The application icon group: the brand's renders at the five sizes Windows asks for.
+# The application icon group: the vector logo's renders (the same the Linux desktop gets) at
+# the five sizes Windows asks for.
 find_program(QUILLION_CONVERT convert REQUIRED)  # imagemagick
-set(QUILLION_BRAND_DIR ${CMAKE_SOURCE_DIR}/ui/public/brand)
 set(QUILLION_ICON ${CMAKE_BINARY_DIR}/quillion.ico)
 set(QUILLION_ICON_SIZES 256 128 48 32 16)
 set(QUILLION_ICON_IMAGES)
 foreach(size IN LISTS QUILLION_ICON_SIZES)
-  list(APPEND QUILLION_ICON_IMAGES ${QUILLION_BRAND_DIR}/vandry-logo-${size}.png)
+  list(APPEND QUILLION_ICON_IMAGES ${CMAKE_SOURCE_DIR}/packaging/icons/hicolor/${size}x${size}/apps/quillion.png)
 endforeach()
 add_custom_command(
   OUTPUT ${QUILLION_ICON}

@@ -5,6 +5,7 @@ xdotool, and reads what they print: the probe (win_shell_probe.exe: the real win
 hand-over, dialogs and close path without a web view) one line per event, quillion.exe its
 standard log. Screenshots land in QUILLION_ARTIFACTS.
 """
+import json
 import os
 import re
 import subprocess
@@ -15,6 +16,7 @@ import unittest
 
 WINE = os.environ.get("QUILLION_WINE", "wine")
 PROBE = os.environ.get("QUILLION_PROBE", "")
+RESOURCES_PROBE = os.environ.get("QUILLION_RESOURCES_PROBE", "")
 EXE = os.environ.get("QUILLION_EXE", "")
 ARTIFACTS = os.environ.get("QUILLION_ARTIFACTS", tempfile.gettempdir())
 LOG_LINE = re.compile(r"^\d{4}/\d\d/\d\d \d\d:\d\d:\d\d (.*)$")
@@ -236,6 +238,41 @@ class RuntimeTest(WineCase):
         finally:
             subprocess.run([WINE, "reg", "delete", settings, "/v", "ProxyEnable", "/f"], capture_output=True)
             subprocess.run([WINE, "reg", "delete", settings, "/v", "ProxyServer", "/f"], capture_output=True)
+
+
+class ResourcesTest(WineCase):
+    """Read back through the system's own calls, as Explorer and the loader see them."""
+
+    def read(self, *args):
+        probe = self.start(RESOURCES_PROBE, *args)
+        self.assertEqual(probe.finish(), 0, probe.stderr)
+        return json.loads(probe.stdout[-1])
+
+    def test_theProgramCarriesItsManifestIconsAndVersion(self):
+        resources = self.read(windows_path(EXE))
+        version = resources["version"]
+        self.assertEqual((version["fileVersion"], version["productVersion"], version["fileType"]),
+                         ("1.0.0.0", "0.0.0.0", 1))  # 1: an application
+        self.assertEqual(version["translation"], "000004b0")
+        self.assertEqual({name: version["strings"][name]
+                          for name in ("ProductName", "FileDescription", "ProductVersion", "Comments")},
+                         {"ProductName": "Quillion", "FileDescription": "Quillion", "ProductVersion": "1.0.0",
+                          "Comments": "Quillion opens, previews, and edits Markdown files with a fast desktop workflow."})
+        self.assertTrue(version["strings"]["CompanyName"] and version["strings"]["LegalCopyright"])
+        self.assertEqual([(icon["size"], icon["bitsPerPixel"], icon["present"]) for icon in resources["icons"]],
+                         [(size, 32, True) for size in (256, 128, 48, 32, 16)])
+        manifest = resources["manifest"]
+        for expected in ('<assemblyIdentity type="win32" name="Quillion" version="1.0.0.0" processorArchitecture="*"/>',
+                         'name="Microsoft.Windows.Common-Controls" version="6.0.0.0"',
+                         ">true</dpiAware>", ">permonitorv2,system</dpiAwareness>",
+                         ">UTF-8</activeCodePage>", 'level="asInvoker" uiAccess="false"',
+                         "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}", "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}",
+                         "{1f676c76-80e1-4239-95bb-83d0f6d0da78}", "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"):
+            self.assertIn(expected, manifest)
+
+    def test_theManifestTakesEffect(self):
+        # The probe carries the same resources as the program.
+        self.assertEqual(self.read("--self"), {"codePage": 65001, "dpiAwareness": 2, "commonControls6": True})
 
 
 if __name__ == "__main__":

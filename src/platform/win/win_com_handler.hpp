@@ -69,6 +69,7 @@ public:
         *this = ComRef();
         return &pointer_;
     }
+    void** putVoid() { return reinterpret_cast<void**>(put()); }
     explicit operator bool() const { return pointer_ != nullptr; }
 
 private:

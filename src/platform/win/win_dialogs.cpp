@@ -3,28 +3,10 @@
 #include <shobjidl.h>
 
 #include "core/wide_text_win.hpp"
+#include "platform/win/win_com_handler.hpp"
 
 namespace quillion::win {
 namespace {
-
-// Releases a COM interface when it goes out of scope.
-template <typename T>
-class ComPtr {
-public:
-    ComPtr() = default;
-    ComPtr(const ComPtr&) = delete;
-    ComPtr& operator=(const ComPtr&) = delete;
-    ~ComPtr() {
-        if (pointer_) pointer_->Release();
-    }
-    T* operator->() const { return pointer_; }
-    T* get() const { return pointer_; }
-    T** put() { return &pointer_; }
-    void** putVoid() { return reinterpret_cast<void**>(&pointer_); }
-
-private:
-    T* pointer_ = nullptr;
-};
 
 tl::unexpected<Error> dialogError(HRESULT result) {
     return fail(systemMessage(static_cast<DWORD>(result)));
@@ -52,7 +34,7 @@ Result<std::string> showAndRead(IFileDialog* dialog, HWND owner) {
     const HRESULT shown = dialog->Show(owner);
     if (shown == HRESULT_FROM_WIN32(ERROR_CANCELLED)) return std::string();
     if (FAILED(shown)) return dialogError(shown);
-    ComPtr<IShellItem> item;
+    ComRef<IShellItem> item;
     if (const HRESULT got = dialog->GetResult(item.put()); FAILED(got)) return dialogError(got);
     wchar_t* path = nullptr;
     if (const HRESULT named = item->GetDisplayName(SIGDN_FILESYSPATH, &path); FAILED(named)) {
@@ -93,7 +75,7 @@ std::wstring defaultExtensionOf(const std::vector<FileFilter>& filters) {
 
 Result<std::string> showOpenDialog(HWND owner, const std::string& title,
                                    const std::vector<FileFilter>& filters) {
-    ComPtr<IFileOpenDialog> dialog;
+    ComRef<IFileOpenDialog> dialog;
     if (const HRESULT made = ::CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
                                                 IID_IFileOpenDialog, dialog.putVoid());
         FAILED(made)) {
@@ -109,7 +91,7 @@ Result<std::string> showOpenDialog(HWND owner, const std::string& title,
 Result<std::string> showSaveDialog(HWND owner, const std::string& startFolder,
                                    const std::string& fileName, const std::string& title,
                                    const std::vector<FileFilter>& filters) {
-    ComPtr<IFileSaveDialog> dialog;
+    ComRef<IFileSaveDialog> dialog;
     if (const HRESULT made = ::CoCreateInstance(CLSID_FileSaveDialog, nullptr, CLSCTX_INPROC_SERVER,
                                                 IID_IFileSaveDialog, dialog.putVoid());
         FAILED(made)) {
@@ -120,7 +102,7 @@ Result<std::string> showSaveDialog(HWND owner, const std::string& startFolder,
         return tl::unexpected(ready.error());
     }
     if (!startFolder.empty()) {
-        ComPtr<IShellItem> folder;
+        ComRef<IShellItem> folder;
         if (const HRESULT found = ::SHCreateItemFromParsingName(toWide(startFolder).c_str(), nullptr,
                                                                 IID_IShellItem, folder.putVoid());
             FAILED(found)) {

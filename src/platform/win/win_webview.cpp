@@ -158,7 +158,7 @@ Result<void> PageView::create(std::function<void(Result<void>)> done) {
 void PageView::State::configure() {
     ComRef<ICoreWebView2Controller2> controller2;
     if (SUCCEEDED(controller->QueryInterface(IID_ICoreWebView2Controller2,
-                                             reinterpret_cast<void**>(controller2.put())))) {
+                                             controller2.putVoid()))) {
         // Opaque, as the window, until the page paints.
         controller2->put_DefaultBackgroundColor(COREWEBVIEW2_COLOR{255, 0x12, 0x16, 0x1C});
     }
@@ -172,11 +172,11 @@ void PageView::State::configure() {
     settings->put_AreDevToolsEnabled(FALSE);
     settings->put_IsStatusBarEnabled(FALSE);
     ComRef<ICoreWebView2Settings3> settings3;
-    if (SUCCEEDED(settings->QueryInterface(IID_ICoreWebView2Settings3, reinterpret_cast<void**>(settings3.put())))) {
+    if (SUCCEEDED(settings->QueryInterface(IID_ICoreWebView2Settings3, settings3.putVoid()))) {
         settings3->put_AreBrowserAcceleratorKeysEnabled(FALSE);
     }
     ComRef<ICoreWebView2Settings6> settings6;
-    if (SUCCEEDED(settings->QueryInterface(IID_ICoreWebView2Settings6, reinterpret_cast<void**>(settings6.put())))) {
+    if (SUCCEEDED(settings->QueryInterface(IID_ICoreWebView2Settings6, settings6.putVoid()))) {
         settings6->put_IsSwipeNavigationEnabled(FALSE);
     }
 
@@ -273,8 +273,10 @@ HRESULT PageView::State::serve(ICoreWebView2WebResourceRequestedEventArgs* args)
 HRESULT PageView::State::receive(ICoreWebView2WebMessageReceivedEventArgs* args) {
     wchar_t* source = nullptr;
     args->get_Source(&source);
-    const std::string pageAddress = asBridgeAddress(takeString(source));
-    if (!bridge::isAppPage(pageAddress)) return S_OK;  // only our own page is heard
+    const std::string address = takeString(source);
+    // Only our own page is heard, and only from the origin it is served on.
+    if (pagePathOf(address).empty()) return S_OK;
+    const std::string pageAddress = asBridgeAddress(address);
     wchar_t* text = nullptr;
     if (FAILED(args->TryGetWebMessageAsString(&text))) return S_OK;
     const std::wstring message = text ? text : L"";
