@@ -16,9 +16,9 @@ fi
 
 export WINEPREFIX="$build/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 if [ -z "${QUILLION_WINE_DISPLAY:-}" ]; then
-  # One X display for the whole run: a wine server started without one would give every
-  # later program no windows at all.
-  exec xvfb-run -a -s "-screen 0 1400x900x24" env QUILLION_WINE_DISPLAY=1 "$0" --tests-only
+  # One X display for the whole run (a wine server started without one would give every
+  # later program no windows at all), large enough for the window at 150 %.
+  exec xvfb-run -a -s "-screen 0 2560x1600x24" env QUILLION_WINE_DISPLAY=1 "$0" --tests-only
 fi
 # A server left from a run without a display must not be reused.
 wineserver -k 2>/dev/null || true

@@ -116,7 +116,7 @@ class WineCase(unittest.TestCase):
 class WindowTest(WineCase):
     def test_opensWithTitleSizeAndBackground(self):
         probe = self.start(PROBE, "window")
-        self.assertRegex(probe.wait_for_line("^window shown"), r"^window shown 1180x760 at 96 dpi$")
+        self.assertEqual(probe.wait_for_line("^window shown"), "window shown 1180x760 at least 820x560 at 96 dpi")
         window = find_window("Quillion")
         geometry = subprocess.run(["xwininfo", "-id", window], capture_output=True, text=True).stdout
         width = int(re.search(r"Width: (\d+)", geometry).group(1))
@@ -134,6 +134,18 @@ class WindowTest(WineCase):
         screenshot("window")
         self.start(PROBE, "quit").finish()
         self.assertEqual(probe.finish(), 0)
+
+    def test_at150PercentSizesAreScaled(self):
+        desktop = r"HKCU\Control Panel\Desktop"
+        subprocess.run([WINE, "reg", "add", desktop, "/v", "LogPixels", "/t", "REG_DWORD", "/d", "144", "/f"],
+                       check=True, capture_output=True)
+        try:
+            probe = self.start(PROBE, "close-answered")
+            self.assertEqual(probe.wait_for_line("^window shown"),
+                             "window shown 1770x1140 at least 1230x840 at 144 dpi")
+            self.assertEqual(probe.finish(), 0)
+        finally:
+            subprocess.run([WINE, "reg", "delete", desktop, "/v", "LogPixels", "/f"], capture_output=True)
 
     def test_aSecondLaunchHandsOverAndEnds(self):
         first = self.start(PROBE, "window")

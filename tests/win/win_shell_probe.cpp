@@ -83,9 +83,13 @@ int main() {
     window.show();
     RECT frame{};
     ::GetWindowRect(window.handle(), &frame);
+    // What the window answers the system when the user drags its edges.
+    MINMAXINFO limits{};
+    ::SendMessageW(window.handle(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
     say("window shown " + std::to_string(frame.right - frame.left) + "x" +
-        std::to_string(frame.bottom - frame.top) + " at " + std::to_string(::GetDpiForWindow(window.handle())) +
-        " dpi");
+        std::to_string(frame.bottom - frame.top) + " at least " + std::to_string(limits.ptMinTrackSize.x) +
+        "x" + std::to_string(limits.ptMinTrackSize.y) + " at " +
+        std::to_string(::GetDpiForWindow(window.handle())) + " dpi");
 
     std::thread asker;
     auto closeAskedAt = std::chrono::steady_clock::now();
