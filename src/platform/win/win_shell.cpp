@@ -21,7 +21,7 @@ WinShell::WinShell(WindowThread& thread, MainWindow& window, std::string secret,
     : thread_(thread), window_(window), secret_(std::move(secret)), runScript_(std::move(runScript)) {}
 
 void WinShell::showWindow() {
-    thread_.post([this] { window_.show(); });
+    thread_.post([this] { window_.bringToFront(); });
 }
 
 void WinShell::restoreWindow() {

@@ -75,9 +75,14 @@ bool MainWindow::create() {
 
 void MainWindow::show() {
     if (!window_) return;
+    shown_ = true;
     ::ShowWindow(window_, ::IsIconic(window_) ? SW_RESTORE : SW_SHOWNORMAL);
     ::SetForegroundWindow(window_);
     ::SetFocus(window_);
+}
+
+void MainWindow::bringToFront() {
+    if (shown_) show();
 }
 
 void MainWindow::restore() {

@@ -47,7 +47,9 @@ public:
     HWND handle() const { return window_; }
     DWORD lastError() const { return lastError_; }
 
-    void show();     // shown in the normal state and brought to the front
+    void show();  // shown in the normal state and brought to the front
+    // As show(), once show() has shown it: before the page's first load it stays hidden.
+    void bringToFront();
     void restore();  // back to normal size and position from minimised or maximised
     // Asks the page first (see WindowEvents), as the close button does.
     void requestClose();
@@ -64,6 +66,7 @@ private:
     HBRUSH background_ = nullptr;
     DWORD lastError_ = 0;
     bool closeAsked_ = false;
+    bool shown_ = false;
 };
 
 // Runs the thread's message loop until the window has gone.
