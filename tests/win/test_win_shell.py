@@ -207,6 +207,29 @@ class DialogTest(WineCase):
         self.assertEqual(probe.wait_for_line("^answer: |^cancelled|^error: "), "cancelled")
         self.assertEqual(probe.finish(), 0)
 
+    def test_saveAsksAboutReplacingTheNameWithItsDefaultExtension(self):
+        with open(os.path.join(self.folder, "exists.md"), "w") as file:
+            file.write("old")
+        probe = self.start(PROBE, "save-dialog", windows_path(self.folder), "Untitled.md")
+        dialog = find_window("Save Markdown File")
+        press(dialog, "End", "shift+Home", "BackSpace")
+        type_text(dialog, "exists")
+        press(dialog, "Return")
+        # The question comes in a window of its own, under the dialog's title.
+        deadline = time.monotonic() + 20
+        question = None
+        while question is None and time.monotonic() < deadline:
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Save Markdown File$"],
+                                   capture_output=True, text=True).stdout.split()
+            question = next((window for window in found if window != dialog), None)
+            time.sleep(0.2)
+        self.assertIsNotNone(question, "no question about replacing exists.md")
+        screenshot("save-replace-question")
+        press(question, "Return")  # Yes
+        self.assertEqual(probe.wait_for_line("^answer: |^cancelled|^error: "),
+                         "answer: " + windows_path(os.path.join(self.folder, "exists.md")))
+        self.assertEqual(probe.finish(), 0)
+
     def test_saveRefusesAMissingStartFolder(self):
         missing = windows_path(os.path.join(self.folder, "gone"))
         probe = self.start(PROBE, "save-dialog", missing, "a.md")
