@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Sets everything up (Debian packages, the page's npm packages, the build; only what is
-# missing or changed), then starts Quillion on the Markdown file given, if any. A Markdown
-# file named here that does not exist yet is created empty, so there is something to edit.
+# Sets up what building and running Quillion needs (Debian packages, the page's npm packages,
+# the build; only what is missing or changed, and no test tools), then starts Quillion on the
+# Markdown file given, if any. A Markdown file named here that does not exist yet is created
+# empty, so there is something to edit.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 say() { printf '\033[1m==> %s\033[0m\n' "$*"; }

@@ -1,23 +1,71 @@
 #!/usr/bin/env bash
-# Everything a fresh Debian 12 machine needs to build and test Quillion: Debian packages
+# The one place that installs what Quillion needs on a Debian 12 machine: the Debian packages
 # (only those missing), the page's npm packages, and the native build. Safe to run again.
+#   scripts/setup.sh           what building and running the program needs (./run.sh)
+#   scripts/setup.sh --tests   that, and what every test suite and the quick bench need (./test.sh)
+#   scripts/setup.sh --bench   that, and the full bench's peer editor (bench/run)
+# with, if wanted:
+#   --no-build   install only; the caller builds
+#   --list       print the Debian packages those lists name, and stop
+# A new package goes in the list of what first needs it. Name each package whose files the
+# build or a test uses, even when a listed package pulls it in today: ctest's setup.* cases
+# check that every file a configure finds comes from a listed package or from what those
+# depend on.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 say() { printf '\033[1m==> %s\033[0m\n' "$*"; }
 
-packages=(
-  build-essential cmake pkg-config git
-  libgtk-4-dev libepoxy-dev libwebkitgtk-6.0-dev nlohmann-json3-dev libsimdjson-dev libexpected-dev libgtest-dev libgmock-dev
-  xvfb xauth dbus dbus-x11 xdotool x11-utils imagemagick webkit2gtk-driver python3 chromium
-  # The Windows build and its tests (scripts/test-windows.sh)
+# Building and running the program.
+run_packages=(
+  build-essential cmake pkg-config
+  libgtk-4-dev libepoxy-dev libwebkitgtk-6.0-dev
+  nlohmann-json3-dev libsimdjson-dev libexpected-dev
+)
+# The page's build needs Node.js 20.19 or newer; a machine that already has npm keeps its own.
+node_packages=(nodejs npm)
+# The test suites and the quick bench that ./test.sh runs.
+test_packages=(
+  libgtest-dev libgmock-dev
+  # The real window and the journeys: each under its own Xvfb and private session bus, typed
+  # into with xdotool, looked at with xwininfo/xprop and ImageMagick, from Debian's python3.
+  xvfb xauth dbus dbus-x11 xdotool x11-utils imagemagick python3
+  # The page's side of the bridge in the real window (WebKitWebDriver).
+  webkit2gtk-driver
+  # The page in a real browser, and the bench's typing in it.
+  chromium
+  # The bench: the program driven over X, and md4c's HTML renderer as the preview's floor.
+  # md4c-html.pc requires md4c.pc, which libmd4c-html0-dev does not depend on.
+  python3-xlib libmd4c-html0-dev libmd4c-dev
+  # The Windows build, cross-compiled with MinGW and tested under wine (scripts/test-windows.sh).
   g++-mingw-w64-x86-64-posix wine wine64
 )
+# The full bench's peer editor; apostrophe imports chardet without depending on it.
+bench_packages=(apostrophe python3-chardet)
+
+tests=0 bench=0 build=1 list=0
+for arg in "$@"; do
+  case "$arg" in
+    --tests) tests=1 ;;
+    --bench) tests=1 bench=1 ;;
+    --no-build) build=0 ;;
+    --list) list=1 ;;
+    *) echo "usage: scripts/setup.sh [--tests | --bench] [--no-build] [--list]" >&2; exit 2 ;;
+  esac
+done
+packages=("${run_packages[@]}")
+((tests)) && packages+=("${test_packages[@]}")
+((bench)) && packages+=("${bench_packages[@]}")
+
+if ((list)); then
+  printf '%s\n' "${packages[@]}" "${node_packages[@]}"
+  exit 0
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-# The page's build needs Node.js 20.19 or newer; machines that already have it keep theirs.
-command -v npm >/dev/null || missing+=(nodejs npm)
+command -v npm >/dev/null || missing+=("${node_packages[@]}")
 if ((${#missing[@]})); then
   say "Installing Debian packages: ${missing[*]}"
   sudo_cmd=(); [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
@@ -37,7 +85,16 @@ if [ ! -d "$root/ui/node_modules" ] || [ "$root/ui/package-lock.json" -nt "$root
   say "Installing the page's npm packages"
   (cd "$root/ui" && npm ci --no-audit --no-fund)
 fi
+((build)) || exit 0
 
+# The tests are built with --tests; a first build without it leaves them out, so it needs none
+# of their packages. A build that has its tests keeps them.
+configure=(cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+if ((tests)); then
+  configure+=(-DBUILD_TESTING=ON)
+elif [ ! -f "$root/build/CMakeCache.txt" ]; then
+  configure+=(-DBUILD_TESTING=OFF)
+fi
 say "Building (the page is rebuilt when its sources changed)"
-cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+"${configure[@]}" >/dev/null
 cmake --build "$root/build" -j"$(nproc)"

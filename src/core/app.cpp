@@ -110,7 +110,11 @@ Result<Document> App::openNormalised(const std::string& normalisedPath) {
     }
     const auto facts = examinePath(normalisedPath);
     if (!facts) return tl::unexpected(facts.error());
-    if (facts->isFolder) return fail("folders cannot be opened as Markdown documents");
+    if (facts->kind == FileKind::folder) {
+        return fail("folders cannot be opened as Markdown documents");
+    }
+    // A FIFO would block the read and a device may never end: neither is opened.
+    if (facts->kind != FileKind::regular) return fail(notARegularFile("open", normalisedPath));
     if (facts->size > maxDocumentBytes) return fail(tooLargeToOpen);
     auto content = readWholeFile(normalisedPath, maxDocumentBytes, tooLargeToOpen);
     if (!content) return tl::unexpected(content.error());

@@ -89,9 +89,13 @@ nlohmann::ordered_json toJson(Document document) {
     nlohmann::ordered_json json;
     json["path"] = wellFormed(std::move(document.path));
     json["name"] = wellFormed(std::move(document.name));
-    json["content"] = wellFormed(std::move(document.content));
+    const bool lossy = !isValidUtf8(document.content);
+    json["content"] = lossy ? replaceInvalidUtf8(document.content) : std::move(document.content);
     json["modifiedAt"] = wellFormed(std::move(document.modifiedAt));
     json["size"] = document.size;
+    // Only the back end can tell a replaced byte from a U+FFFD the file holds itself, and
+    // the page must know: saving would write the replacements over the bytes.
+    if (lossy) json["lossy"] = true;
     return json;
 }
 

@@ -18,8 +18,9 @@ struct Document {
 };
 
 // Keys in the order path, name, content, modifiedAt, size; every byte that is not part
-// of valid UTF-8 becomes one U+FFFD. Texts that are valid already are moved, not copied:
-// pass a record that is no longer needed with std::move.
+// of valid UTF-8 becomes one U+FFFD. When that replaced any byte of the content, a sixth
+// key "lossy" is true. Texts that are valid already are moved, not copied: pass a record
+// that is no longer needed with std::move.
 nlohmann::ordered_json toJson(Document document);
 
 // Strict UTF-8: no overlong forms, surrogates or code points above U+10FFFF.

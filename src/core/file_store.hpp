@@ -1,6 +1,7 @@
 #pragma once
 // The file-system operations the document service needs, on absolute normalised paths.
-// One implementation per platform (file_store_posix.cpp). Error texts name the action and
+// One implementation per platform (file_store_posix.cpp and file_store_in_place_posix.cpp),
+// deciding by the shared rules of file_store_rules.hpp. Error texts name the action and
 // the path, then the system's reason: "open /home/ann/notes.md: No such file or directory".
 #include <cstdint>
 #include <ctime>
@@ -8,11 +9,12 @@
 #include <string_view>
 
 #include "core/error.hpp"
+#include "core/file_store_rules.hpp"
 
 namespace quillion {
 
 struct FileFacts {
-    bool isFolder = false;
+    FileKind kind = FileKind::regular;
     std::int64_t size = 0;
     std::time_t modifiedAt = 0;  // whole seconds; fractions dropped
 };
@@ -20,17 +22,25 @@ struct FileFacts {
 // Follows symbolic links.
 Result<FileFacts> examinePath(const std::string& path);
 
-// The whole file; fails without reading further once it holds more than maxBytes.
+// The whole file; fails without reading further once it holds more than maxBytes. Only a
+// regular file is read: anything else (a FIFO that would block, a device) is refused with
+// notARegularFile("open", path) before a byte is read, also when it took the place of the
+// file examined a moment earlier.
 Result<std::string> readWholeFile(const std::string& path, std::int64_t maxBytes,
                                   const std::string& tooLargeMessage);
 
 // Like mkdir -p: every missing folder is created (0755 before the umask).
 Result<void> createFolders(const std::string& folder);
 
-// Replaces the file's content so that a crash or a full disk leaves either the old or the
-// new content: a new file in the same folder, flushed, renamed over the target. Keeps the
-// target's permission bits (a new file gets 0644 before the umask); a symbolic link stays a
-// link and the file it points to is replaced. On failure no new file is left behind.
+// Replaces the file's content by the method chooseSaveMethod picks for what is there. A
+// failure (a full disk, a read-only folder) leaves the file with its old content, whole; a
+// crash leaves the old content or the new, whole, in the file, or when the file was being
+// written in place, the old content in the copy beside it or in the cache folder. A symbolic
+// link stays a link and the file it points to is written; only a regular file (or none) is
+// replaced, anything else is refused with notARegularFile("save", path). A replaced file
+// keeps its permission bits, a new one gets 0644 before the umask. On failure no temporary
+// file or copy is left behind, unless the old content could not be put back: then the error
+// names the copy that holds it.
 Result<void> replaceFileContent(const std::string& path, std::string_view content);
 
 }  // namespace quillion

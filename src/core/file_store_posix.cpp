@@ -7,38 +7,99 @@
 #include <cerrno>
 #include <cstring>
 #include <random>
+#include <utility>
 #include <vector>
 
+#include "core/file_store_posix.hpp"
 #include "core/paths.hpp"
 #include "core/text_buffer.hpp"
 
 namespace quillion {
-namespace {
+namespace posix {
 
 tl::unexpected<Error> systemError(std::string_view action, const std::string& path, int error) {
     return fail(std::string(action) + " " + path + ": " + std::strerror(error));
 }
 
-// Closes the descriptor when it goes out of scope.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-    // Closes now and reports the error a late write-back failure shows only here.
-    int close() {
-        const int result = ::close(fd_);
-        fd_ = -1;
-        return result;
-    }
+FileKind kindOf(mode_t mode) {
+    if (S_ISREG(mode)) return FileKind::regular;
+    if (S_ISDIR(mode)) return FileKind::folder;
+    return FileKind::other;
+}
 
-private:
-    int fd_;
-};
+std::string randomTag() {
+    static thread_local std::mt19937_64 generator{std::random_device{}()};
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string tag;
+    std::uint64_t bits = generator();
+    for (int i = 0; i < 12; ++i, bits >>= 4) tag += digits[bits & 0xF];
+    return tag;
+}
+
+std::size_t longestNameIn(int folder) {
+    const long longest = ::fpathconf(folder, _PC_NAME_MAX);
+    // Without an answer, assume no room beyond the final name itself.
+    return longest > 0 ? static_cast<std::size_t>(longest) : 0;
+}
+
+Result<FileDescriptor> createTemporaryFile(int folder, std::string_view finalName, mode_t mode,
+                                           std::string& name) {
+    const std::size_t longest = longestNameIn(folder);
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        name = temporaryName(finalName, randomTag(), longest);
+        FileDescriptor file(
+            ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+        if (file.get() >= 0) return file;
+        if (errno != EEXIST) return fail(std::strerror(errno));
+    }
+    return fail(std::strerror(EEXIST));
+}
+
+bool writeAll(int fd, std::string_view content) {
+    while (!content.empty()) {
+        const ssize_t written = ::write(fd, content.data(), content.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        content.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+bool copyAll(int from, int to) {
+    char buffer[1 << 16];
+    for (off_t at = 0;;) {
+        const ssize_t got = ::pread(from, buffer, sizeof buffer, at);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (got == 0) return true;
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put = ::pwrite(to, buffer + done, static_cast<std::size_t>(got - done),
+                                         at + done);
+            if (put < 0) {
+                if (errno == EINTR) continue;
+                return false;
+            }
+            done += put;
+        }
+        at += got;
+    }
+}
+
+void flushFolder(const std::string& folder) {
+    FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory.get() >= 0) ::fsync(directory.get());
+}
+
+}  // namespace posix
+
+namespace {
+
+using posix::FileDescriptor;
+using posix::systemError;
 
 // The file a chain of symbolic links ends at (the path itself when it is no link), even
 // when that file does not exist yet.
@@ -60,25 +121,34 @@ Result<std::string> finalTarget(const std::string& path) {
     return systemError("save", path, ELOOP);
 }
 
-std::string randomSuffix() {
-    static thread_local std::mt19937_64 generator{std::random_device{}()};
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string suffix;
-    std::uint64_t bits = generator();
-    for (int i = 0; i < 12; ++i, bits >>= 4) suffix += digits[bits & 0xF];
-    return suffix;
-}
+// A new file beside the target, flushed and renamed over it.
+Result<void> replaceByRename(const std::string& path, int folder, const std::string& folderPath,
+                             const std::string& name, const struct stat* old,
+                             std::string_view content) {
+    std::string temporary;
+    auto created = posix::createTemporaryFile(folder, name, 0644, temporary);
+    if (!created) return fail("save " + path + ": " + created.error().message);
+    FileDescriptor file = std::move(*created);
 
-bool writeAll(int fd, std::string_view content) {
-    while (!content.empty()) {
-        const ssize_t written = ::write(fd, content.data(), content.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
+    const auto abandon = [&](int error) {
+        ::unlinkat(folder, temporary.c_str(), 0);
+        return systemError("save", path, error);
+    };
+    if (old != nullptr) {
+        if (::fchmod(file.get(), old->st_mode & 07777) != 0) return abandon(errno);
+        // The saver owns the file (else it is written in place), so only its group may
+        // change: it stays where the saver may give it the old one.
+        if (::fchown(file.get(), old->st_uid, old->st_gid) != 0) {
+            // Not fatal: the saved file then has the saver's group.
         }
-        content.remove_prefix(static_cast<std::size_t>(written));
     }
-    return true;
+    if (!posix::writeAll(file.get(), content)) return abandon(errno);
+    if (::fsync(file.get()) != 0) return abandon(errno);
+    if (file.close() != 0) return abandon(errno);
+    if (::renameat(folder, temporary.c_str(), folder, name.c_str()) != 0) return abandon(errno);
+    // The rename itself reaches the disk only with the folder.
+    posix::flushFolder(folderPath);
+    return {};
 }
 
 }  // namespace
@@ -86,19 +156,22 @@ bool writeAll(int fd, std::string_view content) {
 Result<FileFacts> examinePath(const std::string& path) {
     struct stat facts {};
     if (::stat(path.c_str(), &facts) != 0) return systemError("open", path, errno);
-    return FileFacts{S_ISDIR(facts.st_mode), static_cast<std::int64_t>(facts.st_size),
+    return FileFacts{posix::kindOf(facts.st_mode), static_cast<std::int64_t>(facts.st_size),
                      facts.st_mtim.tv_sec};
 }
 
 Result<std::string> readWholeFile(const std::string& path, std::int64_t maxBytes,
                                   const std::string& tooLargeMessage) {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (file.get() < 0) return systemError("open", path, errno);
+    struct stat facts {};
+    if (::fstat(file.get(), &facts) != 0) return systemError("open", path, errno);
+    if (!S_ISREG(facts.st_mode)) return fail(notARegularFile("open", path));
     // Sized by the file's facts so that a file that does not change is read in one call
     // into its final buffer; a file still growing goes on through the small buffer below.
     std::string content;
-    struct stat facts {};
-    if (::fstat(file.get(), &facts) == 0 && facts.st_size > 0 && facts.st_size <= maxBytes) {
+    if (facts.st_size > 0 && facts.st_size <= maxBytes) {
         reserveText(content, static_cast<std::size_t>(facts.st_size));
         content.resize(static_cast<std::size_t>(facts.st_size));
     }
@@ -141,46 +214,34 @@ Result<void> createFolders(const std::string& folder) {
 Result<void> replaceFileContent(const std::string& path, std::string_view content) {
     const auto target = finalTarget(path);
     if (!target) return tl::unexpected(target.error());
+    const std::string folderPath = parentFolder(*target, PathFlavour::posix);
+    const std::string name = lastPathElement(*target, PathFlavour::posix);
+    // Names are made and replaced through the folder, so a temporary name is limited by the
+    // file system's longest name only, never by the length of the whole path.
+    FileDescriptor folder(::open(folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() < 0) return systemError("save", path, errno);
 
     struct stat old {};
-    const bool exists = ::stat(target->c_str(), &old) == 0;
-    if (exists && S_ISDIR(old.st_mode)) return systemError("save", path, EISDIR);
+    SaveTarget found;
+    if (::fstatat(folder.get(), name.c_str(), &old, 0) == 0) {
+        found = SaveTarget{posix::kindOf(old.st_mode), static_cast<std::uint64_t>(old.st_nlink),
+                           old.st_uid == ::geteuid(),
+                           ::access(folderPath.c_str(), W_OK | X_OK) == 0};
+    } else if (errno != ENOENT) {
+        return systemError("save", path, errno);
+    }
+    const SaveMethod method = chooseSaveMethod(found);
+    if (method == SaveMethod::refuse) return fail(notARegularFile("save", path));
     // Renaming would replace a file its owner made read-only; writing in place would not.
-    if (exists && ::access(target->c_str(), W_OK) != 0) return systemError("save", path, errno);
-
-    const std::string folder = parentFolder(*target, PathFlavour::posix);
-    const std::string name = lastPathElement(*target, PathFlavour::posix);
-    std::string temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
-        temporary = (folder == "/" ? "" : folder) + "/." + name + "." + randomSuffix() + ".tmp";
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd < 0 && errno != EEXIST) return systemError("save", path, errno);
+    if (found.kind == FileKind::regular && ::faccessat(folder.get(), name.c_str(), W_OK, 0) != 0) {
+        return systemError("save", path, errno);
     }
-    if (fd < 0) return systemError("save", path, EEXIST);
-    FileDescriptor file(fd);
-
-    const auto abandon = [&](int error) {
-        ::unlink(temporary.c_str());
-        return systemError("save", path, error);
-    };
-    if (exists) {
-        if (::fchmod(file.get(), old.st_mode & 07777) != 0) return abandon(errno);
-        // Keeps the owner when an administrator saves someone else's file; an ordinary
-        // user cannot give a file away, and then the file simply becomes theirs.
-        if (::fchown(file.get(), old.st_uid, old.st_gid) != 0) {
-            // Not fatal: the saved file then belongs to whoever saved it.
-        }
+    if (method == SaveMethod::writeInPlace) {
+        return posix::writeInPlace(path, folder.get(), folderPath, name, found.folderWritable,
+                                   content);
     }
-    if (!writeAll(file.get(), content)) return abandon(errno);
-    if (::fsync(file.get()) != 0) return abandon(errno);
-    if (file.close() != 0) return abandon(errno);
-    if (::rename(temporary.c_str(), target->c_str()) != 0) return abandon(errno);
-
-    // The rename itself reaches the disk only with the folder.
-    FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (directory.get() >= 0) ::fsync(directory.get());
-    return {};
+    return replaceByRename(path, folder.get(), folderPath, name,
+                           found.kind == FileKind::regular ? &old : nullptr, content);
 }
 
 }  // namespace quillion

@@ -3,9 +3,11 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <limits>
 #include <random>
 #include <utility>
 
+#include "core/file_store_rules.hpp"
 #include "core/paths.hpp"
 #include "core/text_buffer.hpp"
 #include "core/wide_text_win.hpp"
@@ -15,10 +17,6 @@ namespace {
 
 tl::unexpected<Error> systemError(std::string_view action, const std::string& path, DWORD error) {
     return fail(std::string(action) + " " + path + ": " + systemMessage(error));
-}
-
-tl::unexpected<Error> notRegular(std::string_view action, const std::string& path) {
-    return fail(std::string(action) + " " + path + ": not a regular file");
 }
 
 // Closes the handle when it goes out of scope.
@@ -99,13 +97,18 @@ std::string randomSuffix() {
 }
 
 // A name beside the target that is no longer than the target's own, so that it fits
-// wherever the final name fits (a name limit of the folder, or the path length).
-std::string temporaryName(const std::string& name) {
-    std::string temporary = "~" + randomSuffix() + ".tmp";
-    if (temporary.size() > name.size() && name.size() >= 4) {
-        temporary = "~" + randomSuffix().substr(0, name.size() - 1);
-    }
-    return temporary;
+// wherever the final name fits (the folder's name limit, the path length). Windows counts
+// both in UTF-16 units, where the shared rule (temporaryName) counts UTF-8 bytes.
+std::wstring temporaryNameFor(const std::wstring& finalName) {
+    std::wstring name = L"~" + toWide(randomSuffix()) + L".tmp";
+    if (name.size() > finalName.size()) name.resize(std::max<std::size_t>(finalName.size(), 2));
+    return name;
+}
+
+FileKind kindOf(HANDLE file, DWORD attributes) {
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return FileKind::folder;
+    // Devices (CON, NUL, COM1) and pipes would block or never end.
+    return ::GetFileType(file) == FILE_TYPE_DISK ? FileKind::regular : FileKind::other;
 }
 
 bool writeAll(HANDLE file, std::string_view content) {
@@ -128,8 +131,7 @@ Result<FileFacts> examinePath(const std::string& path) {
         return systemError("open", path, ::GetLastError());
     }
     const auto size = (static_cast<std::int64_t>(facts.nFileSizeHigh) << 32) | facts.nFileSizeLow;
-    return FileFacts{(facts.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0, size,
-                     toUnixSeconds(facts.ftLastWriteTime)};
+    return FileFacts{kindOf(file.get(), facts.dwFileAttributes), size, toUnixSeconds(facts.ftLastWriteTime)};
 }
 
 Result<std::string> readWholeFile(const std::string& path, std::int64_t maxBytes,
@@ -139,7 +141,7 @@ Result<std::string> readWholeFile(const std::string& path, std::int64_t maxBytes
                                   OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!file.valid()) return systemError("open", path, ::GetLastError());
     // Devices (CON, NUL, COM1, pipes) would block or never end.
-    if (::GetFileType(file.get()) != FILE_TYPE_DISK) return notRegular("open", path);
+    if (::GetFileType(file.get()) != FILE_TYPE_DISK) return fail(notARegularFile("open", path));
 
     std::string content;
     LARGE_INTEGER size{};
@@ -186,16 +188,25 @@ Result<void> createFolders(const std::string& folder) {
 
 namespace {
 
-// For a file that cannot be replaced by another one without losing something: it has other
-// names (hard links, which a new file would leave behind), or its folder takes no new files.
-// Not crash-safe, but the file stays the same file.
+// For a file that a rename would change (it has other names, which a new file would leave
+// behind) or whose folder takes no new names. The old content is kept in memory and put back
+// when the write fails; a crash while writing can leave the file part written.
 Result<void> writeInPlace(const std::string& path, const std::wstring& target,
                           std::string_view content) {
+    auto old = readWholeFile(toUtf8(target), std::numeric_limits<std::int64_t>::max(), "");
+    if (!old) return tl::unexpected(old.error());
     FileHandle file(::CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                  TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid()) return systemError("save", path, ::GetLastError());
-    if (!writeAll(file.get(), content) || !::FlushFileBuffers(file.get())) {
-        return systemError("save", path, ::GetLastError());
+    const auto writeWhole = [&](std::string_view bytes) {
+        LARGE_INTEGER start{};
+        return ::SetFilePointerEx(file.get(), start, nullptr, FILE_BEGIN) && ::SetEndOfFile(file.get()) &&
+               writeAll(file.get(), bytes) && ::FlushFileBuffers(file.get());
+    };
+    if (!writeWhole(content)) {
+        const DWORD error = ::GetLastError();
+        writeWhole(*old);
+        return systemError("save", path, error);
     }
     return {};
 }
@@ -208,22 +219,23 @@ Result<void> replaceFileContent(const std::string& path, std::string_view conten
 
     const DWORD attributes = ::GetFileAttributesW(wideTarget.c_str());
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
-    if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return notRegular("save", path);
+    SaveTarget found;
+    if (exists) {
+        FileHandle probe = openForFacts(wideTarget);
+        BY_HANDLE_FILE_INFORMATION facts{};
+        if (!probe.valid() || !::GetFileInformationByHandle(probe.get(), &facts)) {
+            return systemError("save", path, ::GetLastError());
+        }
+        found.kind = kindOf(probe.get(), attributes);
+        found.links = facts.nNumberOfLinks;
+    }
+    const SaveMethod method = chooseSaveMethod(found);
+    if (method == SaveMethod::refuse) return fail(notARegularFile("save", path));
     // Replacing would also replace a file its owner made read-only.
     if (exists && (attributes & FILE_ATTRIBUTE_READONLY)) {
         return systemError("save", path, ERROR_ACCESS_DENIED);
     }
-    if (exists) {
-        FileHandle probe = openForFacts(wideTarget);
-        BY_HANDLE_FILE_INFORMATION facts{};
-        if (probe.valid() && ::GetFileType(probe.get()) != FILE_TYPE_DISK) {
-            return notRegular("save", path);
-        }
-        if (probe.valid() && ::GetFileInformationByHandle(probe.get(), &facts) &&
-            facts.nNumberOfLinks > 1) {
-            return writeInPlace(path, wideTarget, content);
-        }
-    }
+    if (method == SaveMethod::writeInPlace) return writeInPlace(path, wideTarget, content);
 
     const std::string folder = parentFolder(target, PathFlavour::windows);
     const std::string name = lastPathElement(target, PathFlavour::windows);
@@ -236,7 +248,7 @@ Result<void> replaceFileContent(const std::string& path, std::string_view conten
     std::wstring temporary;
     FileHandle file(INVALID_HANDLE_VALUE);
     for (int attempt = 0; attempt < 8 && !file.valid(); ++attempt) {
-        temporary = toWide(folder + separator + temporaryName(name));
+        temporary = toWide(folder + separator) + temporaryNameFor(toWide(name));
         file = FileHandle(::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                         keptAttributes ? keptAttributes : FILE_ATTRIBUTE_NORMAL,
                                         nullptr));

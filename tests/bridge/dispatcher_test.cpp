@@ -5,6 +5,7 @@
 #include "../core/app_test_support.hpp"
 #include "../core/fake_shell.hpp"
 #include "../core/scratch.hpp"
+#include "bridge/scripts.hpp"
 
 namespace quillion::bridge {
 namespace {
@@ -112,6 +113,25 @@ TEST_F(DispatcherTest, RecordsNullsAndErrorsAsAnswers) {
     const Answer notReady = dispatcher.call("OpenMarkdownDialog", json::array());
     EXPECT_FALSE(notReady.ok);
     EXPECT_EQ(notReady.error, "application is not ready");
+}
+
+TEST_F(DispatcherTest, TheAnswerSaysLossyWhenBytesOfTheFileWereReplaced) {
+    struct Case {
+        std::string bytes;
+        std::string ending;
+    };
+    const Case cases[] = {
+        {"plain", R"("size":5}})"},
+        {"\xEF\xBF\xBD", R"("size":3}})"},
+        {"\xE9", R"("size":1,"lossy":true}})"},
+        {"\xEF\xBF\xBD\xE9", R"("size":4,"lossy":true}})"},
+    };
+    for (const Case& c : cases) {
+        testing::writeFile(folder / "f.md", c.bytes);
+        const std::string answer =
+            encodeAnswer(dispatcher.call("OpenMarkdownPath", json::array({folder / "f.md"})));
+        EXPECT_TRUE(answer.ends_with(c.ending)) << answer;
+    }
 }
 
 TEST_F(DispatcherTest, MethodsWithoutAResultAnswerNull) {

@@ -1,7 +1,10 @@
 // The document service: opening, the start-up document, dialogs, second launches, window.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <thread>
 
 #include "app_test_support.hpp"
@@ -117,15 +120,56 @@ TEST_F(AppTest, OpenRefusesAFileOverTheLimitBeforeReadingIt) {
     EXPECT_EQ(opened->content.size(), static_cast<std::size_t>(maxDocumentBytes));
 }
 
-TEST_F(AppTest, OpenStopsReadingADeviceThatNeverEnds) {
+TEST_F(AppTest, OpenRefusesWhatIsNotARegularFileBeforeReadingIt) {
 #ifdef _WIN32
-    GTEST_SKIP() << "a link to /dev/zero is POSIX; the Windows store refuses devices outright";
+    GTEST_SKIP() << "FIFOs, sockets and /dev/zero are POSIX; file_store_win_test refuses a device";
+#else
+    ASSERT_EQ(::mkfifo((folder / "x.md").c_str(), 0644), 0);
+    std::filesystem::create_symlink("/dev/zero", folder / "zero.md");  // reading never ends
+    ASSERT_TRUE(testing::makeSocketFile(folder / "socket.md"));
+    for (const char* name : {"x.md", "zero.md", "socket.md"}) {
+        const std::string path = folder / name;
+        auto opening = std::async(std::launch::async, [&] { return app->OpenMarkdownPath(path); });
+        if (opening.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
+            // A writer lets the blocked open of the FIFO go, so the test ends.
+            const int writer = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0) ::close(writer);
+            ADD_FAILURE() << "opening " << name << " blocked";
+            continue;
+        }
+        const auto refused = opening.get();
+        ASSERT_FALSE(refused) << name;
+        EXPECT_EQ(refused.error().message, "open " + path + ": not a regular file");
+    }
 #endif
-    std::filesystem::create_symlink("/dev/zero", folder / "zero.md");
-    const auto refused = app->OpenMarkdownPath(folder / "zero.md");
-    ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error().message,
-              "this file is too large to open (Quillion opens files up to 64 MB)");
+}
+
+TEST_F(AppTest, TheRecordSaysLossyOnlyWhenBytesOfTheFileWereReplaced) {
+    struct Case {
+        std::string why;
+        std::string bytes;
+        bool lossy;
+    };
+    const Case cases[] = {
+        {"valid UTF-8", "# Caf\xC3\xA9 menu\n", false},
+        {"valid UTF-8 that quotes U+FFFD itself", "The character \xEF\xBF\xBD itself\n", false},
+        {"bytes that are not UTF-8", "# Caf\xE9 menu\n", true},
+        {"both", "\xEF\xBF\xBD quoted, \xE9 not UTF-8\n", true},
+    };
+    for (const Case& c : cases) {
+        writeFile(folder / "f.md", c.bytes);
+        const auto document = app->OpenMarkdownPath(folder / "f.md");
+        ASSERT_TRUE(document) << document.error().message;
+        const auto json = toJson(*document);
+        std::vector<std::string> keys;
+        for (const auto& [key, value] : json.items()) keys.push_back(key);
+        std::vector<std::string> expected = {"path", "name", "content", "modifiedAt", "size"};
+        if (c.lossy) expected.push_back("lossy");
+        EXPECT_EQ(keys, expected) << c.why;
+        if (c.lossy) {
+            EXPECT_EQ(json["lossy"], true) << c.why;
+        }
+    }
 }
 
 TEST(StartupDocument, HandedOutOnceAndNeverAgain) {

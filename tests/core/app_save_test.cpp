@@ -1,12 +1,15 @@
 // Saving: what lands on disk, and that a failed or interrupted save never loses the old file.
 #include <gtest/gtest.h>
 #ifndef _WIN32
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
 
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "app_test_support.hpp"
@@ -23,6 +26,8 @@ using testing::readFile;
 using testing::ScratchFolder;
 using testing::writeFile;
 
+// Permission bits, owners, the umask, mounts and device nodes: POSIX only. The Windows store's
+// own cases are in file_store_win_test.cpp.
 #ifndef _WIN32
 using testing::permissionsOf;
 using testing::ScratchMount;
@@ -53,10 +58,64 @@ private:
     std::string where_;
     std::optional<std::string> whyNot_;
 };
+
+// Root may write anything and owns every file it makes, so the cases of an ordinary user run
+// in a child process that has become "nobody". Answers what work returned there, or nothing
+// when the child could not become nobody.
+constexpr uid_t nobody = 65534;
+
+std::optional<std::string> asNobody(const std::function<std::string()>& work) {
+    int answer[2];
+    if (::pipe(answer) != 0) return std::nullopt;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(answer[0]);
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(nobody, nobody, nobody) != 0 ||
+            ::setresuid(nobody, nobody, nobody) != 0) {
+            ::_exit(2);
+        }
+        const std::string text = work();
+        const bool sent = ::write(answer[1], text.data(), text.size()) ==
+                          static_cast<ssize_t>(text.size());
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(answer[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(answer[0], buffer, sizeof buffer)) > 0;) text.append(buffer, got);
+    ::close(answer[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 2) return std::nullopt;
+    // Anything but an answer fails the test rather than skipping it.
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the child saving as nobody broke";
+    return text;
+}
+
+// What a save answered, as one text: the saved content or the error.
+std::string outcome(const Result<Document>& saved) {
+    return saved ? "saved " + saved->content : saved.error().message;
+}
+
+struct stat factsOf(const std::string& path) {
+    struct stat facts {};
+    ::lstat(path.c_str(), &facts);
+    return facts;
+}
 #endif
 
 class SaveTest : public ::testing::Test {
 protected:
+#ifndef _WIN32
+    // As nobody, whose cache folder is the scratch folder's "cache".
+    std::optional<std::string> asNobodyWithCache(const std::function<std::string()>& work) {
+        return asNobody([&] {
+            ::setenv("XDG_CACHE_HOME", (folder / "cache").c_str(), 1);
+            return work();
+        });
+    }
+#endif
+
     std::unique_ptr<App> app = makeApp();
     ScratchFolder folder;
 };
@@ -158,26 +217,14 @@ TEST_F(SaveTest, AReadOnlyFileStaysUnchangedForAnOrdinaryUser) {
 #ifdef _WIN32
     GTEST_SKIP() << "needs fork and setresuid; file_store_win_test refuses the read-only attribute";
 #else
-    // Root may write anything, so the save runs in a child that has become "nobody".
-    const uid_t nobody = 65534;
     const std::string path = folder / "locked.md";
     writeFile(path, "old");
     ASSERT_EQ(::chmod(folder.path().c_str(), 0777), 0);
     ASSERT_EQ(::chown(path.c_str(), nobody, nobody), 0);
     ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::setresgid(nobody, nobody, nobody) != 0 || ::setresuid(nobody, nobody, nobody) != 0) {
-            ::_exit(2);
-        }
-        const auto saved = app->SaveMarkdown(path, "new");
-        const bool refused = !saved && saved.error().message == "save " + path + ": Permission denied";
-        ::_exit(refused ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 2) GTEST_SKIP() << "cannot become nobody here";
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save was not refused";
+    const auto answered = asNobody([&] { return outcome(app->SaveMarkdown(path, "new")); });
+    if (!answered) GTEST_SKIP() << "cannot become nobody here";
+    EXPECT_EQ(*answered, "save " + path + ": Permission denied");
     EXPECT_EQ(readFile(path), "old");
     EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"locked.md"});
 #endif
@@ -221,34 +268,153 @@ TEST_F(SaveTest, ADanglingLinkCreatesTheFileItPointsTo) {
 #endif
 }
 
-TEST_F(SaveTest, SavingOverAFolderFailsAndLeavesNothing) {
-    std::filesystem::create_directory(toFilesystemPath(folder / "dir.md"));
-    const auto saved = app->SaveMarkdown(folder / "dir.md", "x");
-    ASSERT_FALSE(saved);
-#ifdef _WIN32
-    EXPECT_EQ(saved.error().message, "save " + (folder / "dir.md") + ": not a regular file");
-#else
-    EXPECT_EQ(saved.error().message, "save " + (folder / "dir.md") + ": Is a directory");
+#ifndef _WIN32
+// Each name in the folder with what it is, so that a refusal can show nothing changed.
+std::vector<std::string> entriesIn(const std::string& folder) {
+    std::vector<std::string> entries;
+    for (const std::string& name : namesIn(folder)) {
+        const mode_t mode = factsOf(folder + "/" + name).st_mode;
+        const char* kind = S_ISREG(mode)    ? "file"
+                           : S_ISDIR(mode)  ? "folder"
+                           : S_ISLNK(mode)  ? "link"
+                           : S_ISFIFO(mode) ? "fifo"
+                           : S_ISCHR(mode)  ? "device"
+                           : S_ISSOCK(mode) ? "socket"
+                                            : "other";
+        entries.push_back(name + " " + kind);
+    }
+    return entries;
+}
 #endif
-    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"dir.md"});
+
+TEST_F(SaveTest, OnlyARegularFileIsReplacedAndAnythingElseStaysAsItWas) {
+#ifdef _WIN32
+    GTEST_SKIP() << "FIFOs, device nodes, sockets and links are POSIX; file_store_win_test refuses a device and a folder";
+#else
+    ASSERT_EQ(::mkfifo((folder / "fifo.md").c_str(), 0644), 0);
+    // A device node of the scratch folder's own, so that a faulty save cannot reach /dev.
+    ASSERT_EQ(::mknod((folder / "null-device").c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0);
+    std::filesystem::create_symlink("null-device", folder / "device.md");
+    std::filesystem::create_symlink("device.md", folder / "chain.md");
+    std::filesystem::create_directory(folder / "dir.md");
+    std::filesystem::create_directory_symlink("dir.md", folder / "dirlink.md");
+    ASSERT_TRUE(testing::makeSocketFile(folder / "socket.md"));
+    const auto before = entriesIn(folder.path());
+
+    for (const char* name : {"fifo.md", "device.md", "chain.md", "dir.md", "dirlink.md", "socket.md"}) {
+        const auto saved = app->SaveMarkdown(folder / name, "x");
+        ASSERT_FALSE(saved) << name;
+        EXPECT_EQ(saved.error().message, "save " + (folder / name) + ": not a regular file");
+        EXPECT_EQ(entriesIn(folder.path()), before) << name;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(folder / "dir.md"));
+#endif
+}
+
+TEST_F(SaveTest, NamesUpToTheLongestAFolderTakesAreSaved) {
+#ifdef _WIN32
+    GTEST_SKIP() << "name limits in bytes are POSIX; file_store_win_test fits the temporary name where the final one fits";
+#else
+    std::string cjk;
+    for (int i = 0; i < 84; ++i) cjk += "\xE6\x96\x87";  // 文, three bytes
+    const std::string names[] = {
+        std::string(234, 'a') + ".md",              // 237 bytes: fitted before
+        std::string(235, 'b') + ".md",              // 238: the first that did not
+        cjk.substr(0, 80 * 3) + ".md",              // 243: 80 characters
+        std::string(252, 'c') + ".md",              // 255: the longest name
+        cjk + ".md",                                // 255 in characters of three bytes
+    };
+    for (const std::string& name : names) {
+        for (const char* content : {"first", "second"}) {
+            const auto saved = app->SaveMarkdown(folder / name, content);
+            ASSERT_TRUE(saved) << name.size() << ": " << saved.error().message;
+            EXPECT_EQ(readFile(folder / name), content);
+        }
+    }
+    EXPECT_EQ(namesIn(folder.path()).size(), std::size(names));
+#endif
+}
+
+// Who saves, for the cases that need an ordinary user.
+#ifndef _WIN32
+enum class Saver { root, nobody };
+#endif
+
+TEST_F(SaveTest, ARenameThatWouldChangeWhatTheFileIsBecomesAWriteInPlace) {
+#ifdef _WIN32
+    GTEST_SKIP() << "owners, modes and mounts are POSIX; file_store_win_test writes a hard-linked file in place";
+#else
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0777), 0);
+    std::filesystem::create_directory(folder / "cache");
+    ASSERT_EQ(::chmod((folder / "cache").c_str(), 0777), 0);
+    std::filesystem::create_directory(folder / "locked");  // root's, 0755
+
+    writeFile(folder / "linked.md", "old");
+    std::filesystem::create_hard_link(folder / "linked.md", folder / "other-name.md");
+    writeFile(folder / "theirs.md", "old");
+    ASSERT_EQ(::chown((folder / "theirs.md").c_str(), 1, 1), 0);  // daemon's
+    ASSERT_EQ(::chmod((folder / "theirs.md").c_str(), 0666), 0);
+    writeFile(folder / "locked/mine.md", "old");
+    ASSERT_EQ(::chown((folder / "locked/mine.md").c_str(), nobody, nobody), 0);
+
+    struct Case {
+        std::string why;
+        std::string path;
+        Saver saver;
+    };
+    const Case cases[] = {
+        {"a file with several names", folder / "linked.md", Saver::root},
+        {"another user's file", folder / "theirs.md", Saver::nobody},
+        {"a file in a folder the saver cannot write", folder / "locked/mine.md", Saver::nobody},
+    };
+    for (const Case& c : cases) {
+        const struct stat before = factsOf(c.path);
+        const auto namesBefore = namesIn(parentFolder(c.path));
+        const auto save = [&] { return outcome(app->SaveMarkdown(c.path, "new content")); };
+        const auto answered = c.saver == Saver::root ? save() : asNobodyWithCache(save);
+        if (!answered) GTEST_SKIP() << "cannot become nobody here";
+        EXPECT_EQ(*answered, "saved new content") << c.why;
+        const struct stat after = factsOf(c.path);
+        EXPECT_EQ(after.st_ino, before.st_ino) << c.why;
+        EXPECT_EQ(after.st_uid, before.st_uid) << c.why;
+        EXPECT_EQ(after.st_nlink, before.st_nlink) << c.why;
+        EXPECT_EQ(after.st_mode, before.st_mode) << c.why;
+        EXPECT_EQ(namesIn(parentFolder(c.path)), namesBefore) << c.why;
+    }
+    EXPECT_EQ(readFile(folder / "other-name.md"), "new content");
+    // The copy of the old content that lay in the cache is gone.
+    EXPECT_TRUE(std::filesystem::is_empty(folder / "cache/quillion"));
+#endif
 }
 
 TEST_F(SaveTest, ARefusalOnAReadOnlyFolderLeavesTheOldFileAndNoTemporaryFile) {
 #ifdef _WIN32
     GTEST_SKIP() << "needs a tmpfs mount";
 #else
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
     const std::string mounted = folder / "ro";
     const MountedFolder tmpfs(mounted, 1 << 20);
     if (tmpfs.whyNot()) GTEST_SKIP() << *tmpfs.whyNot();
     writeFile(mounted + "/keep.md", "old content");
+    writeFile(mounted + "/linked.md", "old content");
+    std::filesystem::create_hard_link(mounted + "/linked.md", mounted + "/other-name.md");
+    writeFile(mounted + "/theirs.md", "old content");
+    ASSERT_EQ(::chown((mounted + "/theirs.md").c_str(), nobody, nobody), 0);
     // Permission bits do not stop root; a read-only file system does.
     ASSERT_TRUE(ScratchMount::makeReadOnly(mounted));
 
-    const auto saved = app->SaveMarkdown(mounted + "/keep.md", "new content");
-    ASSERT_FALSE(saved);
-    EXPECT_EQ(saved.error().message, "save " + mounted + "/keep.md: Read-only file system");
-    EXPECT_EQ(readFile(mounted + "/keep.md"), "old content");
-    EXPECT_EQ(namesIn(mounted), std::vector<std::string>{"keep.md"});
+    for (const auto& [name, saver] : {std::pair{"keep.md", Saver::root},
+                                      std::pair{"linked.md", Saver::root},
+                                      std::pair{"theirs.md", Saver::nobody}}) {
+        const std::string path = mounted + "/" + name;
+        const auto save = [&] { return outcome(app->SaveMarkdown(path, "new content")); };
+        const auto answered = saver == Saver::root ? save() : asNobody(save);
+        if (!answered) GTEST_SKIP() << "cannot become nobody here";
+        EXPECT_EQ(*answered, "save " + path + ": Read-only file system");
+        EXPECT_EQ(readFile(path), "old content");
+    }
+    EXPECT_EQ(namesIn(mounted),
+              (std::vector<std::string>{"keep.md", "linked.md", "other-name.md", "theirs.md"}));
 #endif
 }
 
@@ -256,17 +422,49 @@ TEST_F(SaveTest, AFullDiskLeavesTheOldFileWholeAndNoTemporaryFile) {
 #ifdef _WIN32
     GTEST_SKIP() << "needs a tmpfs mount";
 #else
-    const std::string mounted = folder / "small";
-    const MountedFolder tmpfs(mounted, 64 * 1024);
-    if (tmpfs.whyNot()) GTEST_SKIP() << *tmpfs.whyNot();
-    const std::string old(8 * 1024, 'o');
-    writeFile(mounted + "/keep.md", old);
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0777), 0);
+    std::filesystem::create_directory(folder / "cache");
+    ASSERT_EQ(::chmod((folder / "cache").c_str(), 0777), 0);
+    struct Case {
+        std::string why;
+        std::size_t oldBytes;
+        bool linked;     // a second name makes it a write in place
+        Saver saver;     // nobody cannot write the mount's folder: in place, copy in the cache
+    };
+    const Case cases[] = {
+        {"a file replaced by rename", 8 * 1024, false, Saver::root},
+        {"a file with several names", 8 * 1024, true, Saver::root},
+        {"a file with several names and no room for its copy", 40 * 1024, true, Saver::root},
+        {"a file in a folder the saver cannot write", 8 * 1024, false, Saver::nobody},
+    };
+    int mountNumber = 0;
+    for (const Case& c : cases) {
+        const std::string mounted = folder / ("small" + std::to_string(++mountNumber));
+        const MountedFolder tmpfs(mounted, 64 * 1024);
+        if (tmpfs.whyNot()) GTEST_SKIP() << *tmpfs.whyNot();
+        const std::string path = mounted + "/keep.md";
+        const std::string old(c.oldBytes, 'o');
+        writeFile(path, old);
+        if (c.linked) std::filesystem::create_hard_link(path, mounted + "/other-name.md");
+        if (c.saver == Saver::nobody) {
+            ASSERT_EQ(::chown(path.c_str(), nobody, nobody), 0);
+        }
+        const auto namesBefore = namesIn(mounted);
+        const ino_t inode = factsOf(path).st_ino;
 
-    const auto saved = app->SaveMarkdown(mounted + "/keep.md", std::string(256 * 1024, 'n'));
-    ASSERT_FALSE(saved);
-    EXPECT_EQ(saved.error().message, "save " + mounted + "/keep.md: No space left on device");
-    EXPECT_EQ(readFile(mounted + "/keep.md"), old);
-    EXPECT_EQ(namesIn(mounted), std::vector<std::string>{"keep.md"});
+        const auto save = [&] {
+            return outcome(app->SaveMarkdown(path, std::string(256 * 1024, 'n')));
+        };
+        const auto answered = c.saver == Saver::root ? save() : asNobodyWithCache(save);
+        if (!answered) GTEST_SKIP() << "cannot become nobody here";
+        EXPECT_EQ(*answered, "save " + path + ": No space left on device") << c.why;
+        EXPECT_EQ(readFile(path), old) << c.why;
+        EXPECT_EQ(namesIn(mounted), namesBefore) << c.why;
+        if (c.linked) {
+            EXPECT_EQ(factsOf(path).st_ino, inode) << c.why;
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(folder / "cache/quillion"));
 #endif
 }
 

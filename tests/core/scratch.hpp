@@ -5,7 +5,10 @@
 #else
 #include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 #endif
 
 #include <algorithm>
@@ -82,6 +85,19 @@ public:
     }
     static void unmount(const std::string& where) { ::umount2(where.c_str(), MNT_DETACH); }
 };
+
+// A Unix socket's name in the file system; false when it could not be made.
+inline bool makeSocketFile(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) return false;
+    path.copy(address.sun_path, path.size());
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool bound =
+        ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(listener);
+    return bound;
+}
 
 inline unsigned permissionsOf(const std::string& path) {
     struct stat facts {};

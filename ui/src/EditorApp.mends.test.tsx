@@ -134,7 +134,24 @@ describe("writes of one file never overlap", () => {
 });
 
 describe("a file that is not valid UTF-8", () => {
-  const damaged = () => fileRecord("/n/latin1.md", "caf\uFFFD au lait\n");
+  const damaged = () => ({ ...fileRecord("/n/latin1.md", "caf\uFFFD au lait\n"), lossy: true });
+
+  it.each([
+    ["valid UTF-8", "café\n", undefined, true],
+    ["valid UTF-8 that quotes U+FFFD itself", "the character \uFFFD itself\n", false, true],
+    ["bytes that were not UTF-8", "caf\uFFFD\n", true, false],
+    ["both", "\uFFFD quoted, caf\uFFFD\n", true, false],
+  ])("is known by the back end's word, not the text: %s", async (_case, content, lossy, autosaved) => {
+    await open({ ...fileRecord("/n/f.md", content), ...(lossy === undefined ? {} : { lossy }) });
+    expect(noticeText()).toBe(
+      autosaved
+        ? "Opened f.md"
+        : "Opened f.md — autosave is off: the file is not valid UTF-8 and saving would replace the unreadable bytes",
+    );
+    type(`${content}more\n`);
+    await advance(1400);
+    expect(saveCalls()).toHaveLength(autosaved ? 1 : 0);
+  });
 
   it("says once on opening that autosave is off, and never autosaves it", async () => {
     await open(damaged());

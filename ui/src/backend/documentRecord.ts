@@ -5,6 +5,9 @@ export interface DocumentRecord {
   content: string;
   modifiedAt?: string;
   size?: number;
+  // True when bytes of the file were not UTF-8 and arrive replaced by U+FFFD; only the back
+  // end can tell them from a U+FFFD the file holds itself.
+  lossy?: boolean;
 }
 
 // The bound methods of the back end that the page calls. Each answers with a promise

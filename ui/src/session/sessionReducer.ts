@@ -47,9 +47,6 @@ export type SessionAction =
   | { type: "saved"; record: DocumentRecord; documentId: number; written: string }
   | { type: "autosaved"; record: DocumentRecord | null; documentId: number; path: string };
 
-// The replacement character stands where the back end met bytes that are not UTF-8.
-const unreadableBytes = "\uFFFD";
-
 export function initialSession(recentFiles: readonly string[]): SessionState {
   return {
     document: {
@@ -87,7 +84,7 @@ function documentFromRecord(record: DocumentRecord, id: number, fromWrite: boole
     path,
     content: toEditorText(rawContent),
     lineBreak: detectLineBreak(rawContent),
-    autosaveOff: !fromWrite && path !== "" && rawContent.includes(unreadableBytes),
+    autosaveOff: !fromWrite && path !== "" && record.lossy === true,
   };
 }
 
