@@ -1,6 +1,8 @@
 // Process entry of the quillion executable: builds the App from the page compiled into the
-// program, runs the window until it closes, and logs a fatal start-up error.
+// program, runs the window until it closes, and logs a fatal error (a failed start, or the
+// page's web process ending under it) before ending with status 1.
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <span>
 #include <string>
@@ -45,13 +47,19 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
         return 1;
     }
 #ifdef _WIN32
-    const auto ran = quillion::win::Run(**app, args, logLine);
+    const auto ended = quillion::win::Run(**app, args, logLine);
 #else
-    const auto ran = quillion::gtk::Run(**app, argc, argv);
+    const auto ended = quillion::gtk::Run(**app, argc, argv);
 #endif
-    if (!ran) {
-        logLine(ran.error().message);
-        return 1;
+    if (!ended.result) {
+        logLine(ended.result.error().message);
     }
-    return 0;
+    const int status = ended.result ? 0 : 1;
+    if (ended.callsStillRunning) {
+        // The window is gone and a call never returned: end now, without destroying what it
+        // still uses. Saves are atomic, so a call cut short leaves no half-written file.
+        std::fflush(stderr);
+        std::_Exit(status);
+    }
+    return status;
 }

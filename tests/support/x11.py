@@ -27,6 +27,18 @@ def visible_windows(name: str) -> list[int]:
     return [int(line) for line in result.stdout.split()]
 
 
+def visible_dialogs_of(pid: int) -> list[int]:
+    """The visible dialog windows (file choosers, questions, messages) of the process pid;
+    menus and pop-ups are left out."""
+    result = _on_display(["xdotool", "search", "--onlyvisible", "--pid", str(pid)], check=False)
+    dialogs = []
+    for window in (int(line) for line in result.stdout.split()):
+        kind = _on_display(["xprop", "-id", str(window), "_NET_WM_WINDOW_TYPE"], check=False).stdout
+        if "_NET_WM_WINDOW_TYPE_DIALOG" in kind:
+            dialogs.append(window)
+    return dialogs
+
+
 def geometry(window: int) -> dict:
     info = _on_display(["xwininfo", "-id", str(window)]).stdout
     fields = {}

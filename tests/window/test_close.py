@@ -1,9 +1,13 @@
 """Closing lets the page finish first: window.quillionBeforeClose runs, then the window closes."""
 
+import os
+import time
 import unittest
 
 from window_case import WindowCase
 import x11
+
+BLOCKING_PATHS = os.environ.get("QUILLION_BLOCKING_PATHS", "")
 
 
 class Closing(WindowCase):
@@ -21,6 +25,22 @@ class Closing(WindowCase):
                 self.assertEqual(len(hooks), 1)
                 self.assertEqual(hooks[0]["pageId"], loaded["pageId"])
                 (self.home.files / "probe-log.md").unlink()
+
+    def test_ends_soon_after_its_window_closes_while_a_call_is_blocked(self):
+        if not BLOCKING_PATHS:
+            self.fail("QUILLION_BLOCKING_PATHS must name the library that blocks marked paths")
+        process, window, loaded = self.start_with_document(LD_PRELOAD=BLOCKING_PATHS)
+        x11.press(window, "b")
+        self.wait_for_entry("calling")
+        time.sleep(1)
+        self.assertEqual(self.entries("settled"), [], "the call was not blocked")
+
+        closed = time.monotonic()
+        x11.request_close(window)
+        # The page's close hook, then a few seconds for the blocked call, then the end.
+        self.assertEqual(process.wait(15), 0)
+        print(f"the process ended {time.monotonic() - closed:.1f} s after the close", flush=True)
+        self.assertEqual(len(self.entries("beforeClose")), 1)
 
 
 if __name__ == "__main__":

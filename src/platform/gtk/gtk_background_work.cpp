@@ -16,14 +16,17 @@ void BackgroundWork::spawn(std::function<void()> task) {
     }).detach();
 }
 
-void BackgroundWork::waitForAll() {
+bool BackgroundWork::waitForAll(Deadline deadline) {
     std::unique_lock lock(mu_);
-    idle_.wait(lock, [this] { return running_ == 0; });
+    return idle_.wait_until(lock, deadline, [this] { return running_ == 0; });
 }
 
 SerialQueue::SerialQueue() : thread_([this] { drain(); }) {}
 
 SerialQueue::~SerialQueue() {
+    if (!thread_.joinable()) {
+        return;
+    }
     {
         std::lock_guard lock(mu_);
         stopping_ = true;
@@ -41,6 +44,19 @@ void SerialQueue::post(std::function<void()> task) {
     wake_.notify_one();
 }
 
+bool SerialQueue::stop(Deadline deadline) {
+    std::unique_lock lock(mu_);
+    stopping_ = true;
+    tasks_.clear();
+    wake_.notify_all();
+    if (!ended_.wait_until(lock, deadline, [this] { return finished_; })) {
+        return false;
+    }
+    lock.unlock();
+    thread_.join();
+    return true;
+}
+
 void SerialQueue::drain() {
     for (;;) {
         std::function<void()> task;
@@ -48,6 +64,8 @@ void SerialQueue::drain() {
             std::unique_lock lock(mu_);
             wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
             if (stopping_) {
+                finished_ = true;
+                ended_.notify_all();
                 return;
             }
             task = std::move(tasks_.front());

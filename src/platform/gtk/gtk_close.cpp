@@ -1,27 +1,98 @@
 #include "platform/gtk/gtk_close.hpp"
 
+#include <algorithm>
+#include <array>
 #include <memory>
+#include <string>
 
+#include "bridge/gate.hpp"
 #include "platform/gtk/gtk_object.hpp"
 
 namespace quillion::gtk {
 namespace {
 
+// The shell's own script world: the page cannot see or break what runs there.
+constexpr const char* shellWorld = "quillion-shell";
+
+// Counts the keys the page has taken. WebKit hands the page one key at a time and keeps the
+// rest queued in this process, so at a close the page may not have seen every key typed
+// before it; quillionKeysTaken waits until it has.
+constexpr const char* keyCountScript = R"js((() => {
+  let taken = 0;
+  const waiting = new Set();
+  addEventListener("keydown", () => {
+    taken += 1;
+    for (const check of waiting) check();
+  }, true);
+  // Resolves once count keys were taken and quietMs passed without another (so the last
+  // one's edit is done), or after limitMs whatever happened.
+  globalThis.quillionKeysTaken = (count, quietMs, limitMs) => new Promise((resolve) => {
+    let quiet = 0;
+    const finish = () => {
+      clearTimeout(giveUp);
+      clearTimeout(quiet);
+      waiting.delete(check);
+      resolve(taken);
+    };
+    const check = () => {
+      if (taken < count) return;
+      clearTimeout(quiet);
+      quiet = setTimeout(finish, quietMs);
+    };
+    const giveUp = setTimeout(finish, limitMs);
+    waiting.add(check);
+    check();
+  });
+})();)js";
+
+// Waits at most 2 s of the 3 s grace, so the page's hook still has time to write.
+constexpr const char* keysTakenCall = "return await quillionKeysTaken(sent, 50, 2000);";
+
 constexpr const char* beforeCloseScript =
     "if (typeof window.quillionBeforeClose === \"function\") { await window.quillionBeforeClose(); } "
     "return true;";
 
-// Lives as long as the window; the pending script and timer hold it too.
+// A key press as the display stamped it: one physical press, however often it is dispatched.
+struct PressSeen {
+    guint32 time = 0;
+    guint keycode = 0;
+    bool operator==(const PressSeen&) const = default;
+};
+
+// The latest presses counted. A key the page leaves alone comes back through the window
+// once the page has answered, possibly behind presses typed after it.
+class RecentPresses {
+public:
+    // True the first time press is seen.
+    bool add(const PressSeen& press) {
+        if (std::find(seen_.begin(), seen_.end(), press) != seen_.end()) {
+            return false;
+        }
+        seen_[next_] = press;
+        next_ = (next_ + 1) % seen_.size();
+        return true;
+    }
+
+private:
+    std::array<PressSeen, 32> seen_{};
+    std::size_t next_ = 0;
+};
+
+// Lives as long as the window; the pending scripts and timer hold it too.
 struct CloseState {
     GtkWindow* window = nullptr;  // weak: the window owns this state
     WebKitWebView* view = nullptr;
-    bool asked = false;     // the page was asked to finish up
+    gint64 keysSent = 0;    // key presses passed to the page
+    RecentPresses counted;
+    bool asked = false;     // the close began: no new input, the page finishes up
     bool finished = false;  // the page finished or the grace period ran out
     GObjectPtr<GCancellable> cancellable = adopt(g_cancellable_new());
     guint timer = 0;
 };
 
-void finishClose(const std::shared_ptr<CloseState>& state) {
+using StatePtr = std::shared_ptr<CloseState>;
+
+void finishClose(const StatePtr& state) {
     if (state->finished) {
         return;
     }
@@ -36,8 +107,43 @@ void finishClose(const std::shared_ptr<CloseState>& state) {
     }
 }
 
+void runBeforeCloseHook(const StatePtr& state) {
+    webkit_web_view_call_async_javascript_function(
+        state->view, beforeCloseScript, -1, nullptr, nullptr, nullptr, state->cancellable.get(),
+        [](GObject* view, GAsyncResult* result, gpointer data) {
+            std::unique_ptr<StatePtr> state(static_cast<StatePtr*>(data));
+            // The page's own failure must not keep the window open, so the result is not inspected.
+            g_autoptr(GError) error = nullptr;
+            g_autoptr(JSCValue) value = webkit_web_view_call_async_javascript_function_finish(
+                WEBKIT_WEB_VIEW(view), result, &error);
+            finishClose(*state);
+        },
+        new StatePtr(state));
+}
+
+// The page's hook runs once every key typed before the close has reached the page.
+void waitForKeysThenClose(const StatePtr& state) {
+    GVariantDict arguments;
+    g_variant_dict_init(&arguments, nullptr);
+    g_variant_dict_insert(&arguments, "sent", "x", state->keysSent);
+    webkit_web_view_call_async_javascript_function(
+        state->view, keysTakenCall, -1, g_variant_dict_end(&arguments), shellWorld, nullptr,
+        state->cancellable.get(),
+        [](GObject* view, GAsyncResult* result, gpointer data) {
+            std::unique_ptr<StatePtr> state(static_cast<StatePtr*>(data));
+            // Without the counter (another page) there is nothing to wait for.
+            g_autoptr(GError) error = nullptr;
+            g_autoptr(JSCValue) value = webkit_web_view_call_async_javascript_function_finish(
+                WEBKIT_WEB_VIEW(view), result, &error);
+            if (!(*state)->finished) {
+                runBeforeCloseHook(*state);
+            }
+        },
+        new StatePtr(state));
+}
+
 gboolean onCloseRequest(GtkWindow*, gpointer data) {
-    auto state = *static_cast<std::shared_ptr<CloseState>*>(data);
+    auto state = *static_cast<StatePtr*>(data);
     if (state->finished) {
         return FALSE;
     }
@@ -48,37 +154,72 @@ gboolean onCloseRequest(GtkWindow*, gpointer data) {
     state->timer = g_timeout_add_seconds_full(
         G_PRIORITY_DEFAULT, closeGrace.count(),
         [](gpointer data) -> gboolean {
-            auto state = *static_cast<std::shared_ptr<CloseState>*>(data);
+            auto state = *static_cast<StatePtr*>(data);
             state->timer = 0;
             finishClose(state);
             return G_SOURCE_REMOVE;
         },
-        new std::shared_ptr<CloseState>(state),
-        [](gpointer data) { delete static_cast<std::shared_ptr<CloseState>*>(data); });
-    webkit_web_view_call_async_javascript_function(
-        state->view, beforeCloseScript, -1, nullptr, nullptr, nullptr, state->cancellable.get(),
-        [](GObject* view, GAsyncResult* result, gpointer data) {
-            std::unique_ptr<std::shared_ptr<CloseState>> state(static_cast<std::shared_ptr<CloseState>*>(data));
-            // The page's own failure must not keep the window open, so the result is not inspected.
-            g_autoptr(GError) error = nullptr;
-            g_autoptr(JSCValue) value = webkit_web_view_call_async_javascript_function_finish(
-                WEBKIT_WEB_VIEW(view), result, &error);
-            finishClose(*state);
-        },
-        new std::shared_ptr<CloseState>(state));
+        new StatePtr(state), [](gpointer data) { delete static_cast<StatePtr*>(data); });
+    waitForKeysThenClose(state);
     return TRUE;
+}
+
+bool focusIsInView(const CloseState& state) {
+    GtkWidget* focus = state.window ? gtk_root_get_focus(GTK_ROOT(state.window)) : nullptr;
+    auto* view = GTK_WIDGET(state.view);
+    return focus && (focus == view || gtk_widget_is_ancestor(focus, view));
+}
+
+gboolean onKeyPressed(GtkEventControllerKey* keys, guint, guint keycode, GdkModifierType,
+                      gpointer data) {
+    auto& state = **static_cast<StatePtr*>(data);
+    if (state.asked) {
+        return TRUE;  // typed after the close: not taken
+    }
+    GdkEvent* event = gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(keys));
+    const PressSeen press{gdk_event_get_time(event), keycode};
+    if (focusIsInView(state) && state.counted.add(press)) {
+        ++state.keysSent;
+    }
+    return FALSE;
+}
+
+gboolean onKeyReleased(GtkEventControllerKey*, guint, guint, GdkModifierType, gpointer data) {
+    return (*static_cast<StatePtr*>(data))->asked;
+}
+
+// Sees every key on its way to the view, before the view does.
+void countKeysForThePage(GtkWindow* window, const StatePtr& state) {
+    GtkEventController* keys = gtk_event_controller_key_new();
+    gtk_event_controller_set_propagation_phase(keys, GTK_PHASE_CAPTURE);
+    auto* held = new StatePtr(state);
+    g_signal_connect_data(keys, "key-pressed", G_CALLBACK(onKeyPressed), held,
+                          [](gpointer data, GClosure*) { delete static_cast<StatePtr*>(data); },
+                          GConnectFlags(0));
+    g_signal_connect(keys, "key-released", G_CALLBACK(onKeyReleased), held);
+    gtk_widget_add_controller(GTK_WIDGET(window), keys);
+
+    WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(state->view);
+    const std::string pagePattern = std::string(bridge::appOrigin) + "/*";
+    const char* const allowList[] = {pagePattern.c_str(), nullptr};
+    WebKitUserScript* script = webkit_user_script_new_for_world(
+        keyCountScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, shellWorld, allowList, nullptr);
+    webkit_user_content_manager_add_script(content, script);
+    webkit_user_script_unref(script);
 }
 
 }  // namespace
 
 void installClosePath(GtkWindow* window, WebKitWebView* view) {
-    auto* state = new std::shared_ptr<CloseState>(std::make_shared<CloseState>());
+    auto* state = new StatePtr(std::make_shared<CloseState>());
     (*state)->window = window;
     (*state)->view = view;
+    countKeysForThePage(window, *state);
     g_signal_connect_data(
         window, "close-request", G_CALLBACK(onCloseRequest), state,
         [](gpointer data, GClosure*) {
-            auto* state = static_cast<std::shared_ptr<CloseState>*>(data);
+            auto* state = static_cast<StatePtr*>(data);
             (*state)->window = nullptr;
             delete state;
         },

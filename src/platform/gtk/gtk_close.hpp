@@ -1,7 +1,9 @@
 #pragma once
-// Closing the window: the page first gets to finish what it must keep (its pending
-// autosave) through window.quillionBeforeClose, for at most closeGrace, then the window
-// closes for real. Closing by the window manager and App::Quit take this same path.
+// Closing the window: the window stops taking keys, waits until the page has taken every
+// key typed before the close (WebKit queues them and hands them over one at a time), lets
+// the page finish what it must keep (its pending autosave) through
+// window.quillionBeforeClose, and then closes for real; all of it within closeGrace.
+// Closing by the window manager and App::Quit take this same path.
 #include <chrono>
 
 #include <gtk/gtk.h>

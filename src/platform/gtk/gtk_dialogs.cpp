@@ -2,28 +2,21 @@
 
 #include <string_view>
 
+#include "core/save_name.hpp"
 #include "platform/gtk/gtk_object.hpp"
 
 namespace quillion::gtk {
 namespace {
 
-std::vector<std::string> splitPatterns(std::string_view patterns) {
-    std::vector<std::string> result;
-    while (!patterns.empty()) {
-        const auto end = patterns.find(';');
-        const auto pattern = patterns.substr(0, end);
-        if (!pattern.empty()) {
-            result.emplace_back(pattern);
-        }
-        patterns = end == std::string_view::npos ? std::string_view{} : patterns.substr(end + 1);
-    }
-    return result;
-}
+// Marks a save dialog of ours and holds its filters for completing the typed name.
+constexpr const char* saveFiltersKey = "quillion-save-filters";
+// Holds the DialogRun; freeing it answers a dialog that went away without a response.
+constexpr const char* runKey = "quillion-dialog-run";
 
 GObjectPtr<GtkFileFilter> toGtkFilter(const FileFilter& filter) {
     auto gtkFilter = adopt(gtk_file_filter_new());
     gtk_file_filter_set_name(gtkFilter.get(), filter.displayText.c_str());
-    for (const auto& pattern : splitPatterns(filter.pattern)) {
+    for (const auto& pattern : filterPatterns(filter)) {
         const std::string_view extension = std::string_view(pattern).substr(2);
         if (pattern == "*.*") {
             // "*.*" means every file where these filters come from, not only names with a dot.
@@ -39,15 +32,61 @@ GObjectPtr<GtkFileFilter> toGtkFilter(const FileFilter& filter) {
 }
 
 struct DialogRun {
-    GObjectPtr<GtkFileChooserNative> chooser;
     DialogDone done;
     std::vector<FileFilter> filters;
-    bool save = false;
+    bool answered = false;
+
+    void answer(Result<std::string> result) {
+        if (!answered) {
+            answered = true;
+            done(std::move(result));
+        }
+    }
+    ~DialogRun() { answer(std::string()); }
 };
 
-void onResponse(GtkNativeDialog* dialog, int response, gpointer data) {
-    std::unique_ptr<DialogRun> run(static_cast<DialogRun*>(data));
-    g_signal_handlers_disconnect_by_data(dialog, data);
+bool isExistingFolder(GFile* file) {
+    return file && g_file_query_file_type(file, G_FILE_QUERY_INFO_NONE, nullptr) == G_FILE_TYPE_DIRECTORY;
+}
+
+// Runs before the dialog's own handlers, which ask whether to replace an existing file: the
+// typed name gets its extension first, so the question names the file that will be written
+// and answering Cancel leaves the completed name in the dialog.
+gboolean completeTypedName(GSignalInvocationHint*, guint count, const GValue* values, gpointer) {
+    if (count < 2 || g_value_get_int(&values[1]) != GTK_RESPONSE_ACCEPT) {
+        return TRUE;
+    }
+    auto* dialog = static_cast<GObject*>(g_value_get_object(&values[0]));
+    const auto* filters =
+        static_cast<const std::vector<FileFilter>*>(g_object_get_data(dialog, saveFiltersKey));
+    if (!filters) {
+        return TRUE;
+    }
+    auto* chooser = GTK_FILE_CHOOSER(dialog);
+    g_autofree char* typed = gtk_file_chooser_get_current_name(chooser);
+    if (!typed || !*typed) {
+        return TRUE;
+    }
+    // A folder's name is typed to go into it, not to save over it.
+    auto file = adopt(gtk_file_chooser_get_file(chooser));
+    if (isExistingFolder(file.get())) {
+        return TRUE;
+    }
+    const std::string completed = completeSaveName(typed, *filters);
+    if (completed != typed) {
+        gtk_file_chooser_set_current_name(chooser, completed.c_str());
+    }
+    return TRUE;
+}
+
+void installNameCompletion() {
+    static const gulong hook = g_signal_add_emission_hook(
+        g_signal_lookup("response", GTK_TYPE_DIALOG), 0, completeTypedName, nullptr, nullptr);
+    (void)hook;
+}
+
+void onResponse(GtkDialog* dialog, int response, gpointer) {
+    auto* run = static_cast<DialogRun*>(g_object_get_data(G_OBJECT(dialog), runKey));
     std::string chosen;
     if (response == GTK_RESPONSE_ACCEPT) {
         auto file = adopt(gtk_file_chooser_get_file(GTK_FILE_CHOOSER(dialog)));
@@ -58,11 +97,8 @@ void onResponse(GtkNativeDialog* dialog, int response, gpointer data) {
             }
         }
     }
-    if (run->save && !chosen.empty()) {
-        chosen = withDefaultExtension(chosen, run->filters);
-    }
-    gtk_native_dialog_destroy(dialog);
-    run->done(std::move(chosen));
+    run->answer(std::move(chosen));
+    gtk_window_destroy(GTK_WINDOW(dialog));
 }
 
 void showDialog(GtkWindow* parent, GtkFileChooserAction action, const std::string& title,
@@ -70,47 +106,42 @@ void showDialog(GtkWindow* parent, GtkFileChooserAction action, const std::strin
                 const std::string& fileName, DialogDone done) {
     const bool save = action == GTK_FILE_CHOOSER_ACTION_SAVE;
     GtkWindow* owner = parent && gtk_widget_get_visible(GTK_WIDGET(parent)) ? parent : nullptr;
-    auto chooser = adopt(gtk_file_chooser_native_new(title.c_str(), owner, action,
-                                                     save ? "_Save" : "_Open", "_Cancel"));
-    gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser.get()), owner != nullptr);
-    auto* fileChooser = GTK_FILE_CHOOSER(chooser.get());
+    // A dialog of our own rather than GtkFileChooserNative: only with the dialog in hand can
+    // the typed name be completed before GTK asks about replacing a file.
+    GtkWidget* widget = gtk_file_chooser_dialog_new(title.c_str(), owner, action, "_Cancel",
+                                                    GTK_RESPONSE_CANCEL, save ? "_Save" : "_Open",
+                                                    GTK_RESPONSE_ACCEPT, nullptr);
+    auto* chooser = GTK_FILE_CHOOSER(widget);
+    gtk_dialog_set_default_response(GTK_DIALOG(widget), GTK_RESPONSE_ACCEPT);
+    gtk_window_set_modal(GTK_WINDOW(widget), owner != nullptr);
+    gtk_window_set_destroy_with_parent(GTK_WINDOW(widget), TRUE);
     for (const auto& filter : filters) {
-        gtk_file_chooser_add_filter(fileChooser, toGtkFilter(filter).get());
+        gtk_file_chooser_add_filter(chooser, toGtkFilter(filter).get());
     }
     if (!startFolder.empty()) {
         auto folder = adopt(g_file_new_for_path(startFolder.c_str()));
         g_autoptr(GError) error = nullptr;
-        if (!gtk_file_chooser_set_current_folder(fileChooser, folder.get(), &error)) {
+        if (!gtk_file_chooser_set_current_folder(chooser, folder.get(), &error)) {
+            gtk_window_destroy(GTK_WINDOW(widget));
             done(fail(error->message));
             return;
         }
     }
     if (!fileName.empty()) {
-        gtk_file_chooser_set_current_name(fileChooser, fileName.c_str());
+        gtk_file_chooser_set_current_name(chooser, fileName.c_str());
     }
-    auto* run = new DialogRun{nullptr, std::move(done), filters, save};
-    run->chooser = std::move(chooser);
-    g_signal_connect(run->chooser.get(), "response", G_CALLBACK(onResponse), run);
-    gtk_native_dialog_show(GTK_NATIVE_DIALOG(run->chooser.get()));
+    auto* run = new DialogRun{std::move(done), filters};
+    g_object_set_data_full(G_OBJECT(widget), runKey, run,
+                           [](gpointer data) { delete static_cast<DialogRun*>(data); });
+    if (save) {
+        installNameCompletion();
+        g_object_set_data(G_OBJECT(widget), saveFiltersKey, &run->filters);
+    }
+    g_signal_connect(widget, "response", G_CALLBACK(onResponse), nullptr);
+    gtk_window_present(GTK_WINDOW(widget));
 }
 
 }  // namespace
-
-std::string withDefaultExtension(const std::string& path, const std::vector<FileFilter>& filters) {
-    if (filters.empty()) {
-        return path;
-    }
-    const auto patterns = splitPatterns(filters.front().pattern);
-    if (patterns.empty() || !patterns.front().starts_with("*.")) {
-        return path;
-    }
-    const auto slash = path.rfind('/');
-    const std::string_view name = std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1);
-    if (name.find('.') != std::string_view::npos) {
-        return path;
-    }
-    return path + patterns.front().substr(1);
-}
 
 void showOpenDialog(GtkWindow* parent, const std::string& title,
                     const std::vector<FileFilter>& filters, DialogDone done) {

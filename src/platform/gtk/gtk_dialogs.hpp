@@ -18,12 +18,11 @@ using DialogDone = std::function<void(Result<std::string>)>;
 void showOpenDialog(GtkWindow* parent, const std::string& title,
                     const std::vector<FileFilter>& filters, DialogDone done);
 
-// startFolder "" means none; the caller has checked that any other one exists.
+// startFolder "" means none; the caller has checked that any other one exists. A typed name
+// is completed by completeSaveName before the dialog asks whether to replace a file, so the
+// answer is the file that will be written.
 void showSaveDialog(GtkWindow* parent, const std::string& startFolder, const std::string& fileName,
                     const std::string& title, const std::vector<FileFilter>& filters,
                     DialogDone done);
-
-// The name with the first filter's default extension (".md") added when it has none at all.
-std::string withDefaultExtension(const std::string& path, const std::vector<FileFilter>& filters);
 
 }  // namespace quillion::gtk

@@ -1,5 +1,6 @@
 #include "platform/gtk/gtk_run.hpp"
 
+#include <memory>
 #include <string_view>
 
 #include <gtk/gtk.h>
@@ -15,6 +16,7 @@
 #include "platform/gtk/gtk_main_window.hpp"
 #include "platform/gtk/gtk_navigation.hpp"
 #include "platform/gtk/gtk_object.hpp"
+#include "platform/gtk/gtk_page_crash.hpp"
 #include "platform/gtk/gtk_shell.hpp"
 #include "platform/gtk/gtk_uri_scheme.hpp"
 #include "platform/gtk/gtk_window.hpp"
@@ -51,6 +53,20 @@ void onWindowDestroyed(GtkWidget*, gpointer data) {
     main.view = nullptr;
 }
 
+// What the shell's threads use: made together, and left alive past Run when a thread is
+// still blocked at the end.
+struct ShellParts {
+    explicit ShellParts(App& app)
+        : secret(bridge::makeLaunchSecret()), shell(main, secret), bridge(app, work, main, secret) {}
+
+    MainWindow main;
+    const std::string secret;
+    GtkShell shell;
+    BackgroundWork work;
+    GtkBridge bridge;
+    SerialQueue handOvers;
+};
+
 // Everything the one window needs, wired together on the main thread.
 struct WindowOpener {
     App& app;
@@ -60,6 +76,7 @@ struct WindowOpener {
     SerialQueue& handOvers;
     MainWindow& main;
     bool developerExtras;
+    std::string pageCrash;  // why the page's web process ended, once it did
 
     WebKitWebView* open(GtkApplication* application, WebKitNetworkSession* session, bool automation) {
         auto contentManager = adopt(webkit_user_content_manager_new());
@@ -79,6 +96,7 @@ struct WindowOpener {
             handOvers.post([this, paths = std::move(paths)] { app.OpenFromArgs(paths); });
         });
         installClosePath(window, view);
+        installPageCrashReport(view, [this](std::string error) { pageCrash = std::move(error); });
         if (automation) {
             g_signal_connect_swapped(view, "close", G_CALLBACK(gtk_window_close), window);
         }
@@ -90,7 +108,7 @@ struct WindowOpener {
 
 }  // namespace
 
-Result<void> Run(App& app, int argc, char** argv) {
+RunEnd Run(App& app, int argc, char** argv) {
     const bool automation = environmentAsks("QUILLION_AUTOMATION");
     const bool inspector = environmentAsks("QUILLION_INSPECTOR");
     // Either variable opens the page to remote inspection even with developer extras off.
@@ -102,20 +120,21 @@ Result<void> Run(App& app, int argc, char** argv) {
         g_unsetenv("WEBKIT_INSPECTOR_HTTP_SERVER");
     }
     if (!gtk_init_check()) {
-        return fail("cannot open the display: start Quillion from a graphical session");
+        return {fail("cannot open the display: start Quillion from a graphical session")};
     }
 
-    MainWindow main;
-    const std::string secret = bridge::makeLaunchSecret();
-    GtkShell shell(main, secret);
-    BackgroundWork work;
-    GtkBridge bridge(app, work, main, secret);
+    auto parts = std::make_unique<ShellParts>(app);
+    MainWindow& main = parts->main;
+    GtkShell& shell = parts->shell;
+    BackgroundWork& work = parts->work;
+    SerialQueue& handOvers = parts->handOvers;
     GObjectPtr<WebKitNetworkSession> session;
     bool started = false;
     int status = 0;
+    bool settled = true;
+    std::string pageCrash;
     {
-        SerialQueue handOvers;
-        WindowOpener opener{app, shell, bridge, work, handOvers, main, inspector};
+        WindowOpener opener{app, shell, parts->bridge, work, handOvers, main, inspector, {}};
         LaunchHandlers handlers;
         handlers.firstLaunch = [&](GtkApplication* application) {
             started = true;
@@ -150,15 +169,28 @@ Result<void> Run(App& app, int argc, char** argv) {
         if (started) {
             app.Shutdown(&shell);
         }
-        work.waitForAll();
+        const Deadline deadline = std::chrono::steady_clock::now() + shutdownGrace;
+        const bool handOversEnded = handOvers.stop(deadline);
+        settled = work.waitForAll(deadline) && handOversEnded;
+        pageCrash = std::move(opener.pageCrash);
+    }
+    RunEnd end;
+    if (status != 0) {
+        end.result = fail("the application could not start (status " + std::to_string(status) + ")");
+    } else if (!pageCrash.empty()) {
+        end.result = fail(pageCrash);
+    }
+    if (!settled) {
+        // A call blocked for good (a file that never answers) still uses these; they stay
+        // alive until the caller ends the process.
+        (void)parts.release();
+        end.callsStillRunning = true;
+        return end;
     }
     // Hops queued by threads that have now ended find no window and do nothing.
     while (g_main_context_iteration(nullptr, FALSE)) {
     }
-    if (status != 0) {
-        return fail("the application could not start (status " + std::to_string(status) + ")");
-    }
-    return {};
+    return end;
 }
 
 }  // namespace quillion::gtk

@@ -5,6 +5,8 @@
 #include <objbase.h>
 #include <shellapi.h>
 
+#include <chrono>
+#include <memory>
 #include <optional>
 
 #include "bridge/gate.hpp"
@@ -46,65 +48,78 @@ std::vector<std::string> commandLineArguments() {
     return args;
 }
 
-Result<void> Run(App& app, const std::vector<std::string>& args, void (*log)(const std::string&)) {
-    const ComApartment com;
-    if (FAILED(com.result())) return fail("cannot start COM: " + systemMessage(static_cast<DWORD>(com.result())));
-    if (auto runtime = ensureRuntime(); !runtime) return runtime;
-
-    const SingleInstanceLock lock;
-    if (lock.heldElsewhere() && handOverToRunningInstance(args, log)) return {};
-
-    const std::string secret = bridge::makeLaunchSecret();
+// Everything a running window needs. It lives on the heap so that, when a call is blocked
+// for good at the end, it can be left alive for that call until the process ends.
+struct Parts {
     WindowThread thread;
     BackgroundWork work;
-    {
-        SerialQueue handOvers;
-        std::optional<PageView> page;
-        MainWindow* window = nullptr;
-        WindowEvents events;
-        events.askPageToFinish = [&page](std::function<void()> done) { page->askToFinish(std::move(done)); };
-        events.resized = [&page](RECT client) {
-            if (page) page->resize(client);
-        };
-        events.handOver = [&handOvers, &app](const COPYDATASTRUCT& data) {
-            if (auto handOver = readHandOver(data)) {
-                handOvers.post([&app, handOver = std::move(*handOver)] {
-                    app.OpenFromArgs(handOver.args, handOver.workingDirectory);
-                });
-            }
-        };
-        MainWindow mainWindow(thread, events);
-        window = &mainWindow;
-        if (!mainWindow.create()) {
-            return fail("cannot create the window: " + systemMessage(mainWindow.lastError()));
-        }
-        WinShell shell(thread, mainWindow, secret, [&page](const std::string& script) {
-            if (page) page->runScript(script);
-        });
-        WebViewHooks hooks;
-        hooks.firstLoadDone = [window] { window->show(); };
-        hooks.spawn = [&work](std::function<void()> task) { work.spawn(std::move(task)); };
-        hooks.postToWindow = [&thread](std::function<void()> task) { return thread.post(std::move(task)); };
-        page.emplace(app, mainWindow.handle(), secret, std::move(hooks));
-        // The view is made asynchronously; one that cannot be made ends the program with
-        // status 1 and no message box, whenever it fails.
-        std::optional<Error> viewFailed;
-        auto created = page->create([&](Result<void> made) {
-            if (!made) {
-                viewFailed = made.error();
-                mainWindow.requestClose();
-            }
-        });
-        if (!created) return created;
-        work.spawn([&app, &shell] { app.Startup(&shell); });
+    SerialQueue handOvers;
+    std::optional<PageView> page;
+    std::optional<MainWindow> window;
+    std::optional<WinShell> shell;
+    std::optional<Error> viewFailed;
+};
 
-        runMessageLoop();
-        shell.close();
-        app.Shutdown(&shell);
-        work.waitForAll();
-        if (viewFailed) return tl::unexpected(*viewFailed);
+RunEnd Run(App& app, const std::vector<std::string>& args, void (*log)(const std::string&)) {
+    const ComApartment com;
+    if (FAILED(com.result())) {
+        return {fail("cannot start COM: " + systemMessage(static_cast<DWORD>(com.result())))};
     }
-    return {};
+    if (auto runtime = ensureRuntime(); !runtime) return {runtime};
+
+    const SingleInstanceLock lock;
+    if (lock.heldElsewhere() && handOverToRunningInstance(args, log)) return {{}};
+
+    const std::string secret = bridge::makeLaunchSecret();
+    auto parts = std::make_unique<Parts>();
+    Parts& p = *parts;
+    WindowEvents events;
+    events.askPageToFinish = [&p](std::function<void()> done) { p.page->askToFinish(std::move(done)); };
+    events.resized = [&p](RECT client) {
+        if (p.page) p.page->resize(client);
+    };
+    events.handOver = [&p, &app](const COPYDATASTRUCT& data) {
+        if (auto handOver = readHandOver(data)) {
+            p.handOvers.post([&app, handOver = std::move(*handOver)] {
+                app.OpenFromArgs(handOver.args, handOver.workingDirectory);
+            });
+        }
+    };
+    MainWindow& window = p.window.emplace(p.thread, events);
+    if (!window.create()) return {fail("cannot create the window: " + systemMessage(window.lastError()))};
+    WinShell& shell = p.shell.emplace(p.thread, window, secret, [&p](const std::string& script) {
+        if (p.page) p.page->runScript(script);
+    });
+    WebViewHooks hooks;
+    hooks.firstLoadDone = [&window] { window.show(); };
+    hooks.spawn = [&p](std::function<void()> task) { p.work.spawn(std::move(task)); };
+    hooks.postToWindow = [&p](std::function<void()> task) { return p.thread.post(std::move(task)); };
+    p.page.emplace(app, window.handle(), secret, std::move(hooks));
+    // The view is made asynchronously; one that cannot be made ends the program with status 1
+    // and no message box, whenever it fails.
+    auto created = p.page->create([&p, &window](Result<void> made) {
+        if (!made) {
+            p.viewFailed = made.error();
+            window.requestClose();
+        }
+    });
+    if (!created) return {created};
+    p.work.spawn([&app, &shell] { app.Startup(&shell); });
+
+    runMessageLoop();
+    shell.close();
+    app.Shutdown(&shell);
+    const auto deadline = std::chrono::steady_clock::now() + shutdownGrace;
+    const bool handOversEnded = p.handOvers.stop(deadline);
+    const bool callsEnded = p.work.waitForAll(deadline);
+    RunEnd end{p.viewFailed ? Result<void>(tl::unexpected(*p.viewFailed)) : Result<void>()};
+    if (!handOversEnded || !callsEnded) {
+        // A call blocked for good still uses these; they stay alive until the caller ends
+        // the process.
+        (void)parts.release();
+        end.callsStillRunning = true;
+    }
+    return end;
 }
 
 }  // namespace quillion::win

@@ -1,10 +1,17 @@
-export interface PreviewRequest {
-  id: number;
-  text: string;
-}
+import type { BlockSplice } from "./blockSplice";
+import type { TextEdit } from "./textEdit";
 
-// blocks: the preview's HTML cut into its top-level blocks.
+// To the worker: a whole text, or an edit of the text it holds (inserted is the new
+// text's [edit.from, edit.toB)). A whole text is rendered first piece first when
+// screenFirst is set, as for a document just opened.
+export type PreviewRequest =
+  | { id: number; text: string; screenFirst: boolean }
+  | { id: number; edit: TextEdit; inserted: string };
+
+// From the worker: the blocks of the preview as last sent changed by splice. A request's
+// answer may come in several pieces; done marks its last.
 export interface PreviewResult {
   id: number;
-  blocks: string[];
+  splice: BlockSplice;
+  done: boolean;
 }

@@ -2,12 +2,14 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { PreviewRequest, PreviewResult } from "./previewMessages";
 import { createPreviewRenderer, renderBlocks, type PreviewWorker } from "./previewRenderer";
+import { createPreviewService } from "./previewService";
 
-type FakeWorker = PreviewWorker & { terminated: boolean };
+type FakeWorker = PreviewWorker & { terminated: boolean; handle: (request: PreviewRequest) => void };
 
-// Workers that answer only when told to, so a test decides what is in flight. Each start
-// makes a new one; every request remembers the worker it went to.
-function setUp() {
+// Workers that run the real worker's code in process, but only when told to, so a test
+// decides what is in flight. Each start makes a new one; every request remembers the
+// worker it went to.
+function setUp(keepWorkerFromLength = 1000) {
   const workers: FakeWorker[] = [];
   const sent: PreviewRequest[] = [];
   const receivers = new Map<PreviewRequest, FakeWorker>();
@@ -16,6 +18,7 @@ function setUp() {
       onmessage: null,
       onerror: null,
       terminated: false,
+      handle: createPreviewService((data) => worker.onmessage?.({ data } as MessageEvent<PreviewResult>)),
       postMessage: (request) => {
         sent.push(request);
         receivers.set(request, worker);
@@ -27,16 +30,15 @@ function setUp() {
     workers.push(worker);
     return worker;
   };
-  const answer = (request: PreviewRequest) =>
-    receivers
-      .get(request)
-      ?.onmessage?.({ data: { id: request.id, blocks: renderBlocks(request.text) } } as MessageEvent<PreviewResult>);
-  const shown: string[] = [];
-  const renderer = createPreviewRenderer((blocks) => shown.push(blocks.join("")), startWorker, idleLifetimeMs);
-  return { workers, sent, answer, shown, renderer };
+  const answer = (request: PreviewRequest) => receivers.get(request)?.handle(request);
+  const shown: string[][] = [];
+  const renderer = createPreviewRenderer((blocks) => shown.push([...blocks]), { startWorker, idleLifetimeMs, keepWorkerFromLength });
+  const shownHtml = () => shown.map((blocks) => blocks.join(""));
+  return { workers, sent, answer, shown, shownHtml, renderer };
 }
 
 const idleLifetimeMs = 2000;
+const paragraphs = (count: number, word = "Paragraph") => Array.from({ length: count }, (_, index) => `${word} ${index}`).join("\n\n");
 
 describe("createPreviewRenderer", () => {
   beforeEach(() => {
@@ -47,24 +49,57 @@ describe("createPreviewRenderer", () => {
   });
 
   it("renders a text in the worker and shows its result", () => {
-    const { sent, answer, shown, renderer } = setUp();
+    const { sent, answer, shownHtml, renderer } = setUp();
     renderer.request("# a");
-    expect(sent.map((request) => request.text)).toEqual(["# a"]);
+    expect(sent).toEqual([{ id: 1, text: "# a", screenFirst: true }]);
     answer(sent[0]);
-    expect(shown).toEqual(["<h1>a</h1>\n"]);
+    expect(shownHtml()).toEqual(["<h1>a</h1>\n"]);
   });
 
-  it("sends only the newest of the texts asked for during a render, and drops the stale result", () => {
-    const { sent, answer, shown, renderer } = setUp();
+  it("sends only the newest of the texts asked for during a render, as its edit, and drops the stale result", () => {
+    const { sent, answer, shownHtml, renderer } = setUp();
     renderer.request("a");
     renderer.request("b");
     renderer.request("c");
-    expect(sent.map((request) => request.text)).toEqual(["a"]);
+    expect(sent).toHaveLength(1);
     answer(sent[0]);
-    expect(shown).toEqual([]);
-    expect(sent.map((request) => request.text)).toEqual(["a", "c"]);
+    expect(shownHtml()).toEqual([]);
+    expect(sent[1]).toEqual({ id: 2, edit: { from: 0, toA: 1, toB: 1 }, inserted: "c" });
     answer(sent[1]);
-    expect(shown).toEqual(["<p>c</p>\n"]);
+    expect(shownHtml()).toEqual(["<p>c</p>\n"]);
+  });
+
+  it("sends the edits callers name, composed into one while the worker is busy", () => {
+    const { sent, answer, shownHtml, renderer } = setUp();
+    renderer.request("one\n\ntwo\n\nthree");
+    renderer.request("one\n\ntwo!\n\nthree", { from: 8, toA: 8, toB: 9 });
+    renderer.request("ONE\n\ntwo!\n\nthree", { from: 0, toA: 3, toB: 3 });
+    answer(sent[0]);
+    expect(sent[1]).toEqual({ id: 2, edit: { from: 0, toA: 8, toB: 9 }, inserted: "ONE\n\ntwo!" });
+    answer(sent[1]);
+    expect(shownHtml()).toEqual(["<p>ONE</p>\n<p>two!</p>\n<p>three</p>\n"]);
+  });
+
+  it("answers an edit with the blocks it changed, keeping the others' HTML as shown", () => {
+    const { sent, answer, shown, renderer } = setUp();
+    renderer.request(paragraphs(5));
+    answer(sent[0]);
+    const text = paragraphs(5).replace("Paragraph 2", "Paragraph two");
+    renderer.request(text);
+    answer(sent[1]);
+    expect(shown[1]).toEqual(renderBlocks(text));
+    expect(shown[1].filter((block, index) => block === shown[0][index])).toHaveLength(4);
+  });
+
+  it("shows a long document's first blocks before the rest, then all of it", () => {
+    const { sent, answer, shown, renderer } = setUp();
+    const text = paragraphs(400);
+    renderer.request(text);
+    answer(sent[0]);
+    expect(shown.length).toBeGreaterThan(2);
+    expect(shown[0].length).toBeLessThan(100);
+    expect(shown[0]).toEqual(renderBlocks(text).slice(0, shown[0].length));
+    expect(shown.at(-1)).toEqual(renderBlocks(text));
   });
 
   it("keeps the worker for texts that come while it is in use or briefly idle", () => {
@@ -81,36 +116,53 @@ describe("createPreviewRenderer", () => {
     expect(workers[0].terminated).toBe(false);
   });
 
-  it("ends the worker once the preview has been idle a while, and starts another for the next text", () => {
-    const { workers, sent, answer, shown, renderer } = setUp();
-    renderer.request("a");
+  it("ends the worker of a short text once the preview has been idle a while, and starts another for the next text", () => {
+    const { workers, sent, answer, shownHtml, renderer } = setUp();
+    renderer.request("a\n\nb");
     answer(sent[0]);
     vi.advanceTimersByTime(idleLifetimeMs);
     expect(workers[0].terminated).toBe(true);
-    renderer.request("b");
+    renderer.request("a\n\nbb");
     expect(workers).toHaveLength(2);
+    // The new worker gets the whole text, shown at once since little of it changed.
+    expect(sent[1]).toEqual({ id: 2, text: "a\n\nbb", screenFirst: false });
     answer(sent[1]);
-    expect(shown).toEqual(["<p>a</p>\n", "<p>b</p>\n"]);
+    expect(shownHtml()).toEqual(["<p>a</p>\n<p>b</p>\n", "<p>a</p>\n<p>bb</p>\n"]);
+  });
+
+  it("keeps the worker of a long text while idle, for the next edit", () => {
+    const { workers, sent, answer, shownHtml, renderer } = setUp(10);
+    const text = paragraphs(3);
+    renderer.request(text);
+    answer(sent[0]);
+    vi.advanceTimersByTime(idleLifetimeMs * 10);
+    expect(workers[0].terminated).toBe(false);
+    renderer.request(`${text}!`);
+    expect(sent[1]).toEqual({ id: 2, edit: { from: text.length, toA: text.length, toB: text.length + 1 }, inserted: "!" });
+    answer(sent[1]);
+    expect(shownHtml().at(-1)).toBe(renderBlocks(`${text}!`).join(""));
   });
 
   it("renders on the page's thread once the worker fails, from the newest text", () => {
-    const { workers, sent, shown, renderer } = setUp();
+    const { workers, sent, shownHtml, renderer } = setUp();
     renderer.request("a");
     renderer.request("b");
     const [worker] = workers;
     worker.onerror?.({} as ErrorEvent);
     expect(worker.terminated).toBe(true);
-    expect(shown).toEqual(["<p>b</p>\n"]);
+    expect(shownHtml()).toEqual(["<p>b</p>\n"]);
     renderer.request("c");
-    expect(shown).toEqual(["<p>b</p>\n", "<p>c</p>\n"]);
+    expect(shownHtml()).toEqual(["<p>b</p>\n", "<p>c</p>\n"]);
     expect(sent).toHaveLength(1);
     expect(workers).toHaveLength(1);
   });
 
   it("renders on the page's thread when no worker can start", () => {
     const shown: string[] = [];
-    const renderer = createPreviewRenderer((blocks) => shown.push(blocks.join("")), () => {
-      throw new Error("no workers here");
+    const renderer = createPreviewRenderer((blocks) => shown.push(blocks.join("")), {
+      startWorker: () => {
+        throw new Error("no workers here");
+      },
     });
     renderer.request("*x*");
     expect(shown).toEqual(["<p><em>x</em></p>\n"]);

@@ -1,5 +1,7 @@
+import { applySplice } from "./blockSplice";
 import type { PreviewRequest, PreviewResult } from "./previewMessages";
 import { renderPreview } from "./renderPreview";
+import { composeEdits, editBetween, type TextEdit } from "./textEdit";
 import { topLevelBlocks } from "./topLevelBlocks";
 
 // The part of a worker the renderer uses, so that tests can stand in for one.
@@ -11,8 +13,10 @@ export interface PreviewWorker {
 }
 
 export interface PreviewRenderer {
-  // Asks for the preview of text; only the latest text asked for is ever shown.
-  request(text: string): void;
+  // Asks for the preview of text; only the latest text asked for is ever shown. edit, when
+  // the caller knows it, is the change from the text asked for before; without it the
+  // renderer finds the change itself, by comparing the two texts.
+  request(text: string, edit?: TextEdit): void;
   dispose(): void;
 }
 
@@ -24,54 +28,72 @@ export function startPreviewWorker(): PreviewWorker {
   return new Worker(new URL("./previewWorker.ts", import.meta.url), { type: "module" });
 }
 
-// One render at a time in the worker: texts asked for meanwhile replace each other, and
-// only the newest is sent when the worker is free, so the preview never works through a
-// backlog of old texts. A result for a text that is no longer the newest is dropped.
-// The worker ends once the preview has been idle for idleLifetimeMs: its heap keeps the
-// memory of the renders it made (tens of megabytes for a long document) until it ends,
-// while starting a new one costs a compile, too much to pay on every key.
-// Where the worker cannot run, rendering falls back to the page's own thread.
+export interface PreviewRendererOptions {
+  startWorker?: () => PreviewWorker;
+  // How long an idle worker of a short text lives.
+  idleLifetimeMs?: number;
+  // From this length on the worker lives on while idle: it holds the document's blocks,
+  // which spare the next key a whole render.
+  keepWorkerFromLength?: number;
+  // The text whose preview is shown before the first request, rendered by the caller.
+  shownText?: string;
+}
+
+// One request at a time in the worker: texts asked for meanwhile replace each other, and
+// only the newest is sent when the worker is free, as its edit from the text sent before,
+// so the preview never works through a backlog of old texts. The worker answers with the
+// blocks that changed; a text that is no longer the newest is not shown.
+// The worker of a short document ends once the preview has been idle for idleLifetimeMs:
+// its heap keeps the memory of the renders it made until it ends, and a new one renders a
+// short text quickly. Where the worker cannot run, rendering falls back to the page's own
+// thread.
 export function createPreviewRenderer(
-  show: (blocks: string[]) => void,
-  startWorker: () => PreviewWorker = startPreviewWorker,
-  idleLifetimeMs = 2000,
+  show: (blocks: readonly string[]) => void,
+  { startWorker = startPreviewWorker, idleLifetimeMs = 2000, keepWorkerFromLength = 200_000, shownText }: PreviewRendererOptions = {},
 ): PreviewRenderer {
   let worker: PreviewWorker | undefined;
   let retireTimer: ReturnType<typeof setTimeout> | undefined;
   let workerFailed = false;
   let sentId = 0;
   let busy = false;
-  let waiting: string | undefined;
-  let latest = "";
   let disposed = false;
+  let blocks: readonly string[] = [];
+  // The text the worker holds, once it has one; the text last sent to any worker; the
+  // newest text asked for, and its change from the text last sent when callers told it.
+  let workerText: string | undefined;
+  let sentText = shownText;
+  let latest = shownText ?? "";
+  let waiting = false;
+  let changeSinceSent: TextEdit | undefined;
+  let changeKnown = true;
 
   const retireWorker = () => {
     clearTimeout(retireTimer);
     worker?.terminate();
     worker = undefined;
+    workerText = undefined;
   };
 
   const renderInline = (text: string) => {
     retireWorker();
-    show(renderBlocks(text));
+    blocks = renderBlocks(text);
+    show(blocks);
   };
 
-  const onResult = ({ data }: MessageEvent<PreviewResult>) => {
-    if (disposed || data.id !== sentId) return;
+  const onResult = (from: PreviewWorker, { data }: MessageEvent<PreviewResult>) => {
+    if (disposed || from !== worker || data.id !== sentId) return;
+    blocks = applySplice(blocks, data.splice);
+    if (!data.done) return show(blocks);
     busy = false;
-    if (waiting === undefined) {
-      retireTimer = setTimeout(retireWorker, idleLifetimeMs);
-      return show(data.blocks);
-    }
-    const text = waiting;
-    waiting = undefined;
-    send(text);
+    if (waiting) return send();
+    if (latest.length < keepWorkerFromLength) retireTimer = setTimeout(retireWorker, idleLifetimeMs);
+    show(blocks);
   };
 
   const onFailure = () => {
     if (disposed) return;
     busy = false;
-    waiting = undefined;
+    waiting = false;
     workerFailed = true;
     renderInline(latest);
   };
@@ -79,9 +101,10 @@ export function createPreviewRenderer(
   const workerToUse = () => {
     if (!worker && !workerFailed) {
       try {
-        worker = startWorker();
-        worker.onmessage = onResult;
-        worker.onerror = onFailure;
+        const started = startWorker();
+        started.onmessage = (event) => onResult(started, event);
+        started.onerror = onFailure;
+        worker = started;
       } catch {
         workerFailed = true;
       }
@@ -89,20 +112,38 @@ export function createPreviewRenderer(
     return worker;
   };
 
-  function send(text: string) {
+  function send() {
     clearTimeout(retireTimer);
+    waiting = false;
+    const text = latest;
     const target = workerToUse();
     if (!target) return renderInline(text);
+    const edit = sentText === undefined ? undefined : (changeKnown && changeSinceSent) || editBetween(sentText, text);
+    changeSinceSent = undefined;
+    changeKnown = true;
+    sentText = text;
     sentId += 1;
     busy = true;
-    target.postMessage({ id: sentId, text });
+    if (workerText !== undefined && edit) {
+      target.postMessage({ id: sentId, edit, inserted: text.slice(edit.from, edit.toB) });
+    } else {
+      // A document opened or pasted over shows its top first.
+      const screenFirst = !edit || edit.toB - edit.from > text.length / 2;
+      target.postMessage({ id: sentId, text, screenFirst });
+    }
+    workerText = text;
   }
 
   return {
-    request(text) {
+    request(text, edit) {
+      if (edit && changeKnown) {
+        changeSinceSent = changeSinceSent ? composeEdits(changeSinceSent, edit, latest.length) : edit;
+      } else {
+        changeKnown = false;
+      }
       latest = text;
-      if (busy) waiting = text;
-      else send(text);
+      if (busy) waiting = true;
+      else send();
     },
     dispose() {
       disposed = true;

@@ -1,13 +1,12 @@
-// Renders previews off the page's thread, so that a long render never holds up a key.
-import { renderPreview } from "./renderPreview";
-import { topLevelBlocks } from "./topLevelBlocks";
+// Renders previews off the page's thread, so that a long render never holds up a key. It
+// keeps the last document's blocks, so that an edit re-renders only what it touched.
 import type { PreviewRequest, PreviewResult } from "./previewMessages";
+import { createPreviewService } from "./previewService";
 
 const scope = self as unknown as {
   onmessage: ((event: MessageEvent<PreviewRequest>) => void) | null;
   postMessage(result: PreviewResult): void;
 };
 
-scope.onmessage = ({ data: { id, text } }) => {
-  scope.postMessage({ id, blocks: topLevelBlocks(renderPreview(text)) });
-};
+const handle = createPreviewService((result) => scope.postMessage(result));
+scope.onmessage = ({ data }) => handle(data);

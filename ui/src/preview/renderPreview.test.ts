@@ -35,6 +35,7 @@ describe("renderPreview: video directive", () => {
     ["after a quote marker", "> ::video[T](a.mp4)"],
     ["after a list marker", "- ::video[T](a.mp4)"],
     ["not ending in a parenthesis", "::video[T](a.mp4) x"],
+    ["after a line separator, which breaks no line", "x\u2028::video[T](a.mp4)"],
   ])("treats a directive %s as ordinary Markdown", (_case, markdown) => {
     const html = renderPreview(markdown);
     expect(html).not.toContain("<figure");

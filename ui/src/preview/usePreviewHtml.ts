@@ -18,14 +18,14 @@ function useWorkerPreview(content: string): PreviewBlocks {
   const deferredContent = useDeferredValue(content);
   // The first text is shown at once; the renderer takes every later one.
   const [first] = useState(content);
-  const [blocks, setBlocks] = useState(() => renderBlocks(first));
+  const [blocks, setBlocks] = useState<PreviewBlocks>(() => renderBlocks(first));
   const renderer = useRef<PreviewRenderer>(null);
 
   useEffect(() => {
-    const created = createPreviewRenderer(setBlocks);
+    const created = createPreviewRenderer(setBlocks, { shownText: first });
     renderer.current = created;
     return () => created.dispose();
-  }, []);
+  }, [first]);
 
   const requested = useRef(first);
   useEffect(() => {
