@@ -3,7 +3,7 @@
 the whole process tree, and typing in the real program. Methods adapted from the shared peer
 bench.
     app_bench.py RUNS DOCS_DIR QUILLION [--no-peer] [--docs small,1m,5m] [--edits N] [--memory-doc 1m]
-                 [--typing-docs 1m,5m] [--keys N]
+                 [--typing-docs 1m,5m] [--keys N] [--gap-ms 30]
 
 Own Xvfb (a free display) and a private session bus without service activation. Each
 program has one private HOME for the whole bench and is launched once, uncounted, to warm
@@ -20,7 +20,8 @@ Quillion with that document also types N characters (xdotool, about 20 ms apart)
 the tree to settle and for autosave to write them, and takes rss again.
 Typing: Quillion alone, on each typing document, in a launch of its own with the page's
 inspector on (the launches above run without it). Once settled, the caret goes to the end of
-a paragraph in the middle, and N keys are typed with xdotool 30 ms apart; each key's latency
+a paragraph in the middle, and N keys are typed with xdotool, one every gap (30 ms; 150 ms is
+a fast typist); each key's latency
 is taken in the page as typing_bench.mjs takes it in Chromium and read back through the
 inspector.
 One JSON line per measurement on stdout: {"figure","subject","doc","run", value keys}.
@@ -43,7 +44,8 @@ from inspector import Inspector, free_port, inspector_address  # noqa: E402
 
 PAGE = os.sysconf("SC_PAGE_SIZE")
 TYPED = ("the quick brown fox jumps over the lazy dog " * 8)
-EDITOR = ".editorPane textarea"
+# The editor is a text area or, from the viewport editor on, CodeMirror's content element.
+EDITOR = ".editorPane textarea, .editorPane .cm-content"
 TYPING_SUBJECT = "Quillion app (WebKitGTK)"
 
 # In the page, as typing_bench.mjs does in Chromium: each key's time, from the keydown
@@ -64,12 +66,19 @@ MEASURE_KEYS = """(() => {
 # The caret at the end of a paragraph in the middle of the document, by typing_bench.mjs's rule.
 CARET_IN_MIDDLE = """(() => {
   const area = document.querySelector(%s);
+  const view = area.cmTile?.root.view;
+  const text = view ? view.state.doc.toString() : area.value;
   const paragraphs = /\\n\\n([A-Z][^\\n|]*)\\n\\n/g;
-  paragraphs.lastIndex = Math.floor(area.value.length / 2);
-  const found = paragraphs.exec(area.value);
+  paragraphs.lastIndex = Math.floor(text.length / 2);
+  const found = paragraphs.exec(text);
   const at = found.index + 2 + found[1].length;
-  area.focus();
-  area.setSelectionRange(at, at);
+  if (view) {
+    view.focus();
+    view.dispatch({ selection: { anchor: at }, scrollIntoView: true });
+  } else {
+    area.focus();
+    area.setSelectionRange(at, at);
+  }
   return at;
 })()""" % json.dumps(EDITOR)
 
@@ -105,12 +114,13 @@ def tree(root):
     return out
 
 
-def tree_rss(pids):
+def tree_memory(pids, field="Rss"):
+    """The sum of one smaps_rollup field (Rss, Pss) over the processes, in bytes."""
     total = 0
     for p in pids:
         try:
             for line in open(f"/proc/{p}/smaps_rollup"):
-                if line.startswith("Rss:"):
+                if line.startswith(field + ":"):
                     total += int(line.split()[1]) * 1024
         except OSError:
             pass
@@ -169,6 +179,12 @@ class Session:
         for sub in ("config", "cache", "data", "runtime"):
             os.makedirs(os.path.join(home, sub), mode=0o700, exist_ok=True)
         os.makedirs(os.path.join(home, "config/glib-2.0/settings"), exist_ok=True)
+        # No caret blinking, in GTK 3 and 4 and the web views that follow GTK: a still
+        # window draws nothing, so its first changed pixels after a key are the key's.
+        for gtk in ("gtk-3.0", "gtk-4.0"):
+            os.makedirs(os.path.join(home, "config", gtk), exist_ok=True)
+            with open(os.path.join(home, "config", gtk, "settings.ini"), "w") as f:
+                f.write("[Settings]\ngtk-cursor-blink=false\n")
         return dict(os.environ, HOME=home, DISPLAY=self.display, DBUS_SESSION_BUS_ADDRESS=self.bus_address,
                     XDG_CONFIG_HOME=os.path.join(home, "config"), XDG_CACHE_HOME=os.path.join(home, "cache"),
                     XDG_DATA_HOME=os.path.join(home, "data"), XDG_RUNTIME_DIR=os.path.join(home, "runtime"),
@@ -295,7 +311,7 @@ class Run:
 def open_run(session, subject, argv, wm_class, home, path, doc, run, edits, memory_doc, record=True):
     def emit(**values):
         if record:
-            print(json.dumps(values), flush=True)
+            print(json.dumps(dict(values, load=os.getloadavg()[0])), flush=True)
 
     r = Run(session, argv, wm_class, home)
     r.start(path)
@@ -308,7 +324,7 @@ def open_run(session, subject, argv, wm_class, home, path, doc, run, edits, memo
         emit(figure="open", subject=subject, doc=doc, run=run, painted=painted, settled=settled)
         if doc == memory_doc:
             r.pump(2.0)
-            emit(figure="memory", subject=subject, doc=doc, run=run, stage="opened", mb=tree_rss(tree(r.proc.pid)) / 2**20)
+            emit(figure="memory", subject=subject, doc=doc, run=run, stage="opened", mb=tree_memory(tree(r.proc.pid)) / 2**20)
         if edits and doc == memory_doc:
             g = r.win.get_geometry()
             # The editor pane: past the rail, below the top bar and toolbar.
@@ -335,7 +351,7 @@ def open_run(session, subject, argv, wm_class, home, path, doc, run, edits, memo
                 settled = False
             r.pump(2.0)
             emit(figure="memory", subject=subject, doc=doc, run=run, stage=f"after {edits} edits",
-                 mb=tree_rss(tree(r.proc.pid)) / 2**20, settled=settled)
+                 mb=tree_memory(tree(r.proc.pid)) / 2**20, settled=settled)
     finally:
         r.close()
 
@@ -354,8 +370,11 @@ def wait_page(r, page, expression, timeout, what, interval=0.1):
 def focus_editor(r, page):
     """Clicks into the editor until the page says it has the focus: right after the window
     is drawn, and under load, the page can miss a click."""
+    # The middle of the editor's visible part: CodeMirror's content element is as tall as
+    # the whole document.
     x, y = page.run(f"(() => {{ const b = document.querySelector({json.dumps(EDITOR)}).getBoundingClientRect();"
-                    " return [Math.round(b.x + b.width / 2), Math.round(b.y + b.height / 2)]; })()")
+                    " const top = Math.max(b.top, 0), bottom = Math.min(b.bottom, innerHeight);"
+                    " return [Math.round(b.x + b.width / 2), Math.round((top + bottom) / 2)]; })()")
     for _ in range(10):
         subprocess.run(["xdotool", "mousemove", "--window", str(r.win.id), str(x), str(y), "click", "1"],
                        env=r.env, check=True)
@@ -367,7 +386,7 @@ def focus_editor(r, page):
     raise RuntimeError("the editor never took the keyboard focus")
 
 
-def typing_run(session, argv, home, path, doc, run, keys):
+def typing_run(session, argv, home, path, doc, run, keys, gap_ms):
     """Quillion with its inspector on: real key presses into the editor, each key's latency
     taken in the page."""
     port = free_port()
@@ -392,7 +411,7 @@ def typing_run(session, argv, home, path, doc, run, keys):
         started = time.monotonic()
         # xdotool type spaces the keys by half its delay (measured): 60 puts them 30 ms apart,
         # as in Chromium.
-        subprocess.run(["xdotool", "type", "--delay", "60", "--", keys_typed], env=r.env, check=True)
+        subprocess.run(["xdotool", "type", "--delay", str(2 * gap_ms), "--", keys_typed], env=r.env, check=True)
         typing_ms = (time.monotonic() - started) * 1000
         # Keys still queued when typing ended report once their frame is out; a key that
         # never reached the page leaves the count short. The count is read twice a second,
@@ -414,7 +433,7 @@ def typing_run(session, argv, home, path, doc, run, keys):
         preview_ms = (time.monotonic() - started) * 1000 - typing_ms
         latencies = sorted(page.run("window.keyLatencies"))
         print(json.dumps({"figure": "typing", "subject": TYPING_SUBJECT, "doc": doc, "run": run,
-                          "keys": len(latencies), "p50": percentile(latencies, 50),
+                          "keys": len(latencies), "gapMs": gap_ms, "load": os.getloadavg()[0], "p50": percentile(latencies, 50),
                           "p95": percentile(latencies, 95), "max": latencies[-1], "typingMs": typing_ms,
                           "previewCaughtUpMs": preview_ms}), flush=True)
     finally:
@@ -440,6 +459,9 @@ def main():
         i = args.index("--typing-docs"); typing_docs = [d for d in args[i + 1].split(",") if d]; del args[i:i + 2]
     if "--keys" in args:
         i = args.index("--keys"); keys = int(args[i + 1]); del args[i:i + 2]
+    gap_ms = 30
+    if "--gap-ms" in args:
+        i = args.index("--gap-ms"); gap_ms = int(args[i + 1]); del args[i:i + 2]
     memory_doc = "1m"
     if "--memory-doc" in args:
         i = args.index("--memory-doc"); memory_doc = args[i + 1]; del args[i:i + 2]
@@ -478,7 +500,7 @@ def main():
                 path = os.path.join(session.work, f"{doc}-{run}-typing.md")
                 shutil.copy(os.path.join(docs_dir, f"{doc}.md"), path)
                 try:
-                    typing_run(session, [quillion], homes["Quillion"], path, doc, run, keys)
+                    typing_run(session, [quillion], homes["Quillion"], path, doc, run, keys, gap_ms)
                 except Exception as error:
                     print(json.dumps({"figure": "error", "subject": TYPING_SUBJECT, "doc": doc, "run": run,
                                       "error": f"typing: {error}"}), flush=True)

@@ -4,10 +4,13 @@
 Each figure is the median with [min-max] and the number of runs; each comparison is a
 ratio taken pair by pair within a run (same document, same round), then summarised the
 same way, so that a noisy moment weighs on both sides of a pair alike."""
-import collections
 import json
+import os
 import statistics
 import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import typing_budgets  # noqa: E402
 
 records = [json.loads(line) for line in open(sys.argv[1]) if line.startswith("{")]
 rows = []
@@ -21,10 +24,16 @@ def stat(values, fmt):
     return f"{fmt.format(med)} [{fmt.format(min(values))}–{fmt.format(max(values))}] n={len(values)}", med
 
 
-def row(figure, what, doc, values, fmt, budget=None, check=None):
+def load_of(items):
+    """The load average (1 min) the records were taken at, as a range."""
+    loads = [r["load"] for r in items if r.get("load") is not None]
+    return f"{min(loads):.1f}–{max(loads):.1f}" if loads else ""
+
+
+def row(figure, what, doc, values, fmt, budget=None, check=None, load=""):
     text, med = stat(values, fmt)
     verdict = "" if check is None or med is None else ("met" if check(med) else "NOT met")
-    rows.append((figure, what, doc, text, budget or "", verdict))
+    rows.append((figure, what, doc, text, budget or "", verdict, load))
 
 
 def pick(figure, subject=None, **keys):
@@ -101,7 +110,7 @@ for doc in docs_of(pick("open")):
     ours = pick("open", "Quillion", doc=doc)
     peer = pick("open", "apostrophe", doc=doc)
     for key, label in (("painted", "first screen painted, final look"), ("settled", "settled (tree CPU quiet)")):
-        row("4 open", f"Quillion: {label} (s)", doc, [r[key] for r in ours], "{:.2f}")
+        row("4 open", f"Quillion: {label} (s)", doc, [r[key] for r in ours], "{:.2f}", load=load_of(ours + peer))
         if peer:
             row("4 open", f"apostrophe: {label} (s)", doc, [r[key] for r in peer], "{:.2f}")
             limit = budgets.get(doc)
@@ -124,13 +133,25 @@ if edited:
     row("5 memory", f"growth from {edited[0]['stage'].removeprefix('after ')} (MB)", memory_doc,
         [r["mb"] - opened[r["run"]] for r in edited if r["run"] in opened], "{:+.0f}", "≤ 64 MB", lambda m: m <= 64)
 
+budget_rows = typing_budgets.summarize(records, row, pick, ratios, stat, load_of)
+
 errors = [r for r in records if r["figure"] == "error"]
-widths = [max(len(str(r[i])) for r in rows + [("Figure", "Measure", "Doc", "Median [min–max] n", "Budget", "")]) for i in range(6)]
-line = lambda cells: "| " + " | ".join(str(c).ljust(w) for c, w in zip(cells, widths)) + " |"
-print(line(("Figure", "Measure", "Doc", "Median [min–max] n", "Budget", "")))
-print("|" + "|".join("-" * (w + 2) for w in widths) + "|")
-for r in rows:
-    print(line(r))
+
+
+def table(header, lines):
+    widths = [max(len(str(r[i])) for r in lines + [header]) for i in range(len(header))]
+    line = lambda cells: "| " + " | ".join(str(c).ljust(w) for c, w in zip(cells, widths)) + " |"
+    print(line(header))
+    print("|" + "|".join("-" * (w + 2) for w in widths) + "|")
+    for r in lines:
+        print(line(r))
+
+
+table(("Figure", "Measure", "Doc", "Median [min–max] n", "Budget", "", "Load"), rows)
+if budget_rows:
+    print()
+    print("Budgets for typing at any size (each a median of ratios taken pair by pair in one round)")
+    table(("Budget", "Figure", "Limit", "", "Load"), budget_rows)
 for e in errors:
     print(f"error: {e['subject']} {e['doc']} run {e['run']}: {e['error']}")
 sys.exit(1 if errors else 0)

@@ -49,9 +49,15 @@ function caretIn(text) {
 async function openQuillion(page, url, text) {
   await page.goto(url);
   await page.locator(".app").waitFor();
-  const editor = page.locator(".editorPane textarea");
+  // A text area or, from the viewport editor on, CodeMirror's content element.
+  const editor = page.locator(".editorPane textarea, .editorPane .cm-content");
   // The whole document as one change, as a paste would bring it.
   await editor.evaluate((area, value) => {
+    const view = area.cmTile?.root.view;
+    if (view) {
+      view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: value } });
+      return;
+    }
     const setValue = Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, "value").set;
     setValue.call(area, value);
     area.dispatchEvent(new Event("input", { bubbles: true }));
@@ -77,6 +83,12 @@ async function typeInto(browser, url, subject, doc, text, run) {
     const bare = subject.startsWith("bare");
     const editor = bare ? await openBare(page, text) : await openQuillion(page, url, text);
     await editor.evaluate((area, at) => {
+      const view = area.cmTile?.root.view;
+      if (view) {
+        view.focus();
+        view.dispatch({ selection: { anchor: at }, scrollIntoView: true });
+        return;
+      }
       area.focus();
       area.setSelectionRange(at, at);
     }, caretIn(text));

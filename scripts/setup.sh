@@ -36,6 +36,8 @@ test_packages=(
   # The bench: the program driven over X, and md4c's HTML renderer as the preview's floor.
   # md4c-html.pc requires md4c.pc, which libmd4c-html0-dev does not depend on.
   python3-xlib libmd4c-html0-dev libmd4c-dev
+  # The bench's floor for key to screen: a bare web view, through Python's GObject bindings.
+  python3-gi gir1.2-gtk-4.0 gir1.2-webkit-6.0
   # The Windows build, cross-compiled with MinGW and tested under wine (scripts/test-windows.sh).
   g++-mingw-w64-x86-64-posix wine wine64
 )

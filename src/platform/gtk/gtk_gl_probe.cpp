@@ -32,7 +32,10 @@ bool displayHasOnlySoftwareGl(GdkDisplay* display) {
 }
 
 RenderingPlan planRendering(GdkDisplay* display) {
-    if (!displayHasOnlySoftwareGl(display)) return {};
+    const char* asked = g_getenv("QUILLION_RENDERING");
+    const std::string_view plan = asked ? asked : "";
+    if (plan == "gl") return {};
+    if (plan != "cairo" && !displayHasOnlySoftwareGl(display)) return {};
     // GTK's GL renderer would draw through the same software GL; cairo draws this one
     // window with far less memory.
     g_setenv("GSK_RENDERER", "cairo", FALSE);

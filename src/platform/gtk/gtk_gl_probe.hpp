@@ -20,7 +20,8 @@ struct RenderingPlan {
 };
 
 // Where GL is drawn in software, the web view paints without compositing and GTK draws
-// the window with cairo (GSK_RENDERER, unless the user set it).
+// the window with cairo (GSK_RENDERER, unless the user set it). QUILLION_RENDERING=cairo
+// asks for that plan on any display, QUILLION_RENDERING=gl for GTK's and WebKit's defaults.
 RenderingPlan planRendering(GdkDisplay* display);
 
 }  // namespace quillion::gtk
