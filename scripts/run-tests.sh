@@ -9,6 +9,9 @@ failed=()
 say "Native tests (core, bridge), the real window and the end-to-end journeys under Xvfb"
 (cd "$root/build" && ctest --output-on-failure --timeout 300) || failed+=(native)
 
+say "Windows build (MinGW) and its tests under wine"
+"$root/scripts/test-windows.sh" || failed+=(windows)
+
 say "Page unit and component tests"
 (cd "$root/ui" && npm test --silent) || failed+=(page)
 

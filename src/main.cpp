@@ -10,7 +10,12 @@
 
 #include "core/app.hpp"
 #include "core/embedded_tree.hpp"
+#include "core/local_time.hpp"
+#ifdef _WIN32
+#include "platform/win/win_run.hpp"
+#else
 #include "platform/gtk/gtk_run.hpp"
+#endif
 
 namespace quillion {
 // The files compiled into this executable; defined by the build (see cmake/Gtk.cmake).
@@ -21,25 +26,31 @@ namespace {
 
 // One line on standard error: local "YYYY/MM/DD HH:MM:SS text".
 void logLine(const std::string& text) {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y/%m/%d %H:%M:%S", &local);
-    std::fprintf(stderr, "%s %s\n", stamp, text.c_str());
+    const quillion::LocalTime now = quillion::toLocalTime(std::time(nullptr));
+    std::fprintf(stderr, "%04d/%02d/%02d %02d:%02d:%02d %s\n", now.year, now.month, now.day,
+                 now.hour, now.minute, now.second, text.c_str());
+    std::fflush(stderr);
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
+#ifdef _WIN32
+    const std::vector<std::string> args = quillion::win::commandLineArguments();
+#else
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+#endif
     const quillion::EmbeddedTree embedded(quillion::programFiles());
     auto app = quillion::App::New(embedded, args);
     if (!app) {
         logLine(app.error().message);
         return 1;
     }
+#ifdef _WIN32
+    const auto ended = quillion::win::Run(**app, args, logLine);
+#else
     const auto ended = quillion::gtk::Run(**app, argc, argv);
+#endif
     if (!ended.result) {
         logLine(ended.result.error().message);
     }

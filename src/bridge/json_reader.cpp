@@ -1,17 +1,24 @@
 #include "bridge/json_reader.hpp"
 
+#include <optional>
+
+// Debian ships simdjson as a library for the build machine only; a cross build for another
+// system reads with nlohmann's reader alone, which is slower on large saves but the same.
+#ifdef QUILLION_HAVE_SIMDJSON
 #include <simdjson.h>
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "core/text_buffer.hpp"
+#endif
 
 namespace quillion::bridge {
 namespace {
 
 using Json = nlohmann::json;
+
+#ifdef QUILLION_HAVE_SIMDJSON
 namespace dom = simdjson::dom;
 
 // The value as nlohmann's reader builds it: a number without a sign is unsigned.
@@ -62,6 +69,9 @@ std::optional<Json> readQuickly(std::string_view text) {
     }
     return toJson(root);
 }
+#else
+std::optional<Json> readQuickly(std::string_view) { return std::nullopt; }
+#endif
 
 }  // namespace
 

@@ -190,7 +190,7 @@ Result<std::string> normalizePath(std::string_view path) {
     std::error_code error;
     const std::filesystem::path workingDirectory = std::filesystem::current_path(error);
     auto normalised =
-        normalizePath(path, nativePathFlavour, error ? std::string() : workingDirectory.string());
+        normalizePath(path, nativePathFlavour, error ? std::string() : toUtf8Path(workingDirectory));
     if (!normalised && error && !trimArgument(path).empty()) {
         return fail("cannot find the working directory: " + error.message());
     }
@@ -212,6 +212,15 @@ std::vector<FileFilter> markdownFilters() {
         {"Markdown Files (*.md;*.markdown;*.mdown;*.mkd)", "*.md;*.markdown;*.mdown;*.mkd"},
         {"All Files (*.*)", "*.*"},
     };
+}
+
+std::filesystem::path toFilesystemPath(std::string_view utf8Path) {
+    return std::filesystem::path(std::u8string(utf8Path.begin(), utf8Path.end()));
+}
+
+std::string toUtf8Path(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
 }
 
 std::string lastPathElement(std::string_view normalisedPath, PathFlavour flavour) {

@@ -1,6 +1,7 @@
 #pragma once
 // Lexical path rules. Two flavours: Windows (drive letters, UNC, "\") and POSIX ("/");
 // nativePathFlavour is the one the running build uses.
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,11 @@ std::string firstMarkdownArg(const std::vector<std::string>& args,
                              PathFlavour flavour = nativePathFlavour);
 
 std::vector<FileFilter> markdownFilters();
+
+// The program's paths are UTF-8 texts; std::filesystem would read a plain string in the
+// system's code page on Windows.
+std::filesystem::path toFilesystemPath(std::string_view utf8Path);
+std::string toUtf8Path(const std::filesystem::path& path);
 
 // Last element and parent folder of a normalised path of the given flavour.
 std::string lastPathElement(std::string_view normalisedPath, PathFlavour flavour = nativePathFlavour);

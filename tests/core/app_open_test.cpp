@@ -1,8 +1,6 @@
 // The document service: opening, the start-up document, dialogs, second launches, window.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -19,27 +17,19 @@ namespace {
 using testing::FakeShell;
 using testing::makeApp;
 using testing::ScratchFolder;
+using testing::setModifiedAt;
 using testing::writeFile;
 
 const std::string notMarkdown = "please choose a Markdown file (.md, .markdown, .mdown, .mkd)";
 
-// Sets a file's modification time with a fraction of a second.
-void setModifiedAt(const std::string& path, std::time_t seconds, long nanoseconds) {
-    const timespec times[2] = {{seconds, nanoseconds}, {seconds, nanoseconds}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
-}
-
 class AppTest : public ::testing::Test {
 protected:
+    // On Windows the run itself is in UTC (the test's environment when wine starts).
     void SetUp() override {
-        ::setenv("TZ", "UTC0", 1);
-        ::tzset();
+        testing::setTimeZone("UTC0");
         ASSERT_NE(app, nullptr);
     }
-    void TearDown() override {
-        ::unsetenv("TZ");
-        ::tzset();
-    }
+    void TearDown() override { testing::setTimeZone(nullptr); }
     std::unique_ptr<App> app = makeApp();
     FakeShell shell;
     ScratchFolder folder;
@@ -70,9 +60,9 @@ TEST_F(AppTest, NewDocumentIsUntitledAndTouchesNoFile) {
 TEST_F(AppTest, OpenReadsTheBytesExactlyWithSizeAndWholeSecondTime) {
     const std::string bytes = "\xEF\xBB\xBF# T\r\nline\xE9\r\n";
     writeFile(folder / "notes.md", bytes);
-    setModifiedAt(folder / "notes.md", 1769932987, 999'000'000);
+    ASSERT_TRUE(setModifiedAt(folder / "notes.md", 1769932987, 999'000'000));
 
-    const auto document = app->OpenMarkdownPath(" \"" + folder.path() + "/sub/../notes.md\" ");
+    const auto document = app->OpenMarkdownPath(" \"" + (folder / "sub/../notes.md") + "\" ");
     ASSERT_TRUE(document) << document.error().message;
     EXPECT_EQ(document->path, folder / "notes.md");
     EXPECT_EQ(document->name, "notes.md");
@@ -84,7 +74,7 @@ TEST_F(AppTest, OpenReadsTheBytesExactlyWithSizeAndWholeSecondTime) {
 TEST_F(AppTest, OpenResolvesARelativePathAgainstTheWorkingDirectory) {
     writeFile(folder / "rel.md", "x");
     const auto previous = std::filesystem::current_path();
-    std::filesystem::current_path(folder.path());
+    std::filesystem::current_path(toFilesystemPath(folder.path()));
     const auto document = app->OpenMarkdownPath("rel.md");
     std::filesystem::current_path(previous);
     ASSERT_TRUE(document) << document.error().message;
@@ -92,7 +82,7 @@ TEST_F(AppTest, OpenResolvesARelativePathAgainstTheWorkingDirectory) {
 }
 
 TEST_F(AppTest, OpenRefusalsInTheirOrder) {
-    std::filesystem::create_directory(folder / "archive.md");
+    std::filesystem::create_directory(toFilesystemPath(folder / "archive.md"));
     writeFile(folder / "real.txt", "text");
     struct Case {
         std::string path;
@@ -102,9 +92,10 @@ TEST_F(AppTest, OpenRefusalsInTheirOrder) {
         {"  \"\" ", "no file path was provided"},
         {folder / "missing.txt", notMarkdown},
         {folder / "real.txt", notMarkdown},
-        {folder / "my.md", "open " + (folder / "my.md") + ": No such file or directory"},
+        {folder / "my.md", "open " + (folder / "my.md") + ": " + testing::noSuchFileText()},
         {folder / "archive.md", "folders cannot be opened as Markdown documents"},
-        {folder / "real.txt/x.md", "open " + (folder / "real.txt/x.md") + ": Not a directory"},
+        {folder / "real.txt/x.md",
+         "open " + (folder / "real.txt/x.md") + ": " + testing::pathThroughAFileText()},
     };
     for (const Case& c : cases) {
         const auto document = app->OpenMarkdownPath(c.path);
@@ -116,13 +107,13 @@ TEST_F(AppTest, OpenRefusalsInTheirOrder) {
 TEST_F(AppTest, OpenRefusesAFileOverTheLimitBeforeReadingIt) {
     const std::string path = folder / "huge.md";
     writeFile(path, "");
-    ASSERT_EQ(::truncate(path.c_str(), maxDocumentBytes + 1), 0);  // sparse: nothing to read
+    std::filesystem::resize_file(toFilesystemPath(path), maxDocumentBytes + 1);  // sparse: nothing to read
     const auto refused = app->OpenMarkdownPath(path);
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().message,
               "this file is too large to open (Quillion opens files up to 64 MB)");
 
-    ASSERT_EQ(::truncate(path.c_str(), maxDocumentBytes), 0);
+    std::filesystem::resize_file(toFilesystemPath(path), maxDocumentBytes);
     const auto opened = app->OpenMarkdownPath(path);
     ASSERT_TRUE(opened) << opened.error().message;
     EXPECT_EQ(opened->size, maxDocumentBytes);
@@ -130,6 +121,9 @@ TEST_F(AppTest, OpenRefusesAFileOverTheLimitBeforeReadingIt) {
 }
 
 TEST_F(AppTest, OpenRefusesWhatIsNotARegularFileBeforeReadingIt) {
+#ifdef _WIN32
+    GTEST_SKIP() << "FIFOs, sockets and /dev/zero are POSIX; file_store_win_test refuses a device";
+#else
     ASSERT_EQ(::mkfifo((folder / "x.md").c_str(), 0644), 0);
     std::filesystem::create_symlink("/dev/zero", folder / "zero.md");  // reading never ends
     ASSERT_TRUE(testing::makeSocketFile(folder / "socket.md"));
@@ -147,6 +141,7 @@ TEST_F(AppTest, OpenRefusesWhatIsNotARegularFileBeforeReadingIt) {
         ASSERT_FALSE(refused) << name;
         EXPECT_EQ(refused.error().message, "open " + path + ": not a regular file");
     }
+#endif
 }
 
 TEST_F(AppTest, TheRecordSaysLossyOnlyWhenBytesOfTheFileWereReplaced) {
@@ -194,7 +189,7 @@ TEST(StartupDocument, AFailedFirstCallStillUsesItUp) {
     const auto app = makeApp({folder / "gone.md"});
     const auto first = app->GetStartupDocument();
     ASSERT_FALSE(first);
-    EXPECT_EQ(first.error().message, "open " + (folder / "gone.md") + ": No such file or directory");
+    EXPECT_EQ(first.error().message, "open " + (folder / "gone.md") + ": " + testing::noSuchFileText());
     const auto second = app->GetStartupDocument();
     ASSERT_TRUE(second);
     EXPECT_FALSE(*second);
@@ -334,7 +329,7 @@ TEST_F(AppTest, SecondLaunchReportsAFailureAsAnEvent) {
     ASSERT_EQ(shell.events.size(), 1u);
     EXPECT_EQ(shell.events[0].name, "document:error");
     EXPECT_EQ(shell.events[0].payload,
-              "open " + (folder / "missing.md") + ": No such file or directory");
+              "open " + (folder / "missing.md") + ": " + testing::noSuchFileText());
     EXPECT_EQ(shell.windowCalls, (std::vector<std::string>{"show", "restore"}));
 }
 
@@ -347,7 +342,7 @@ TEST_F(AppTest, SecondLaunchWithoutMarkdownOnlyRaisesTheWindow) {
 
 TEST_F(AppTest, SecondLaunchResolvesRelativePathsInItsOwnWorkingDirectory) {
     app->Startup(&shell);
-    std::filesystem::create_directory(folder / "there");
+    std::filesystem::create_directory(toFilesystemPath(folder / "there"));
     writeFile(folder / "there/notes.md", "# There");
     app->OpenFromArgs({"notes.md"}, folder / "there");
     ASSERT_EQ(shell.events.size(), 1u);

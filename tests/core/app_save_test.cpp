@@ -1,16 +1,19 @@
 // Saving: what lands on disk, and that a failed or interrupted save never loses the old file.
-#include <grp.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <functional>
 #include <thread>
 
 #include "app_test_support.hpp"
+#include "core/file_store.hpp"
 #include "core/paths.hpp"
 #include "scratch.hpp"
 
@@ -19,11 +22,15 @@ namespace {
 
 using testing::makeApp;
 using testing::namesIn;
-using testing::permissionsOf;
 using testing::readFile;
 using testing::ScratchFolder;
-using testing::ScratchMount;
 using testing::writeFile;
+
+// Permission bits, owners, the umask, mounts and device nodes: POSIX only. The Windows store's
+// own cases are in file_store_win_test.cpp.
+#ifndef _WIN32
+using testing::permissionsOf;
+using testing::ScratchMount;
 
 // Sets the umask for one test and puts the old one back.
 class Umask {
@@ -95,9 +102,11 @@ struct stat factsOf(const std::string& path) {
     ::lstat(path.c_str(), &facts);
     return facts;
 }
+#endif
 
 class SaveTest : public ::testing::Test {
 protected:
+#ifndef _WIN32
     // As nobody, whose cache folder is the scratch folder's "cache".
     std::optional<std::string> asNobodyWithCache(const std::function<std::string()>& work) {
         return asNobody([&] {
@@ -105,6 +114,7 @@ protected:
             return work();
         });
     }
+#endif
 
     std::unique_ptr<App> app = makeApp();
     ScratchFolder folder;
@@ -126,9 +136,9 @@ TEST_F(SaveTest, AppendsMdWhenTheNameHasNoMarkdownExtension) {
         ASSERT_TRUE(saved) << saved.error().message;
         EXPECT_EQ(saved->path, folder / c.saved);
         EXPECT_EQ(saved->name, c.saved);
-        EXPECT_TRUE(std::filesystem::exists(folder / c.saved));
+        EXPECT_TRUE(std::filesystem::exists(toFilesystemPath(folder / c.saved)));
     }
-    EXPECT_FALSE(std::filesystem::exists(folder / "tasks.txt"));
+    EXPECT_FALSE(std::filesystem::exists(toFilesystemPath(folder / "tasks.txt")));
 }
 
 TEST_F(SaveTest, WritesTheBytesExactlyAndAnswersWithTheFileAsReadBack) {
@@ -138,9 +148,9 @@ TEST_F(SaveTest, WritesTheBytesExactlyAndAnswersWithTheFileAsReadBack) {
     EXPECT_EQ(readFile(folder / "doc.md"), content);
     EXPECT_EQ(saved->content, content);
     EXPECT_EQ(saved->size, static_cast<std::int64_t>(content.size()));
-    struct stat facts {};
-    ASSERT_EQ(::stat((folder / "doc.md").c_str(), &facts), 0);
-    EXPECT_EQ(saved->modifiedAt, formatModifiedAt(facts.st_mtim.tv_sec));
+    const auto facts = examinePath(folder / "doc.md");
+    ASSERT_TRUE(facts);
+    EXPECT_EQ(saved->modifiedAt, formatModifiedAt(facts->modifiedAt));
 
     const auto again = app->SaveMarkdown(folder / "doc.md", "short");
     ASSERT_TRUE(again);
@@ -149,6 +159,9 @@ TEST_F(SaveTest, WritesTheBytesExactlyAndAnswersWithTheFileAsReadBack) {
 }
 
 TEST_F(SaveTest, CreatesMissingFoldersWith0755) {
+#ifdef _WIN32
+    GTEST_SKIP() << "permission bits and the umask are POSIX";
+#else
     const Umask mask(022);
     const auto saved = app->SaveMarkdown(folder / "a/b/c/deep.md", "x");
     ASSERT_TRUE(saved) << saved.error().message;
@@ -156,16 +169,21 @@ TEST_F(SaveTest, CreatesMissingFoldersWith0755) {
     for (const char* created : {"a", "a/b", "a/b/c"}) {
         EXPECT_EQ(permissionsOf(folder / created), 0755u) << created;
     }
+#endif
 }
 
 TEST_F(SaveTest, AFileInTheWayOfAFolderIsReported) {
     writeFile(folder / "file", "x");
     const auto saved = app->SaveMarkdown(folder / "file/sub/a.md", "x");
     ASSERT_FALSE(saved);
-    EXPECT_EQ(saved.error().message, "create folder " + (folder / "file") + ": Not a directory");
+    EXPECT_EQ(saved.error().message,
+              "create folder " + (folder / "file") + ": " + testing::fileInTheWayOfAFolderText());
 }
 
 TEST_F(SaveTest, ANewFileGets0644UnderTheUmask) {
+#ifdef _WIN32
+    GTEST_SKIP() << "permission bits and the umask are POSIX";
+#else
     {
         const Umask mask(022);
         ASSERT_TRUE(app->SaveMarkdown(folder / "open.md", "x"));
@@ -176,9 +194,13 @@ TEST_F(SaveTest, ANewFileGets0644UnderTheUmask) {
     }
     EXPECT_EQ(permissionsOf(folder / "open.md"), 0644u);
     EXPECT_EQ(permissionsOf(folder / "private.md"), 0640u);
+#endif
 }
 
 TEST_F(SaveTest, KeepsTheExistingFilesPermissions) {
+#ifdef _WIN32
+    GTEST_SKIP() << "permission bits are POSIX; file_store_win_test keeps attributes";
+#else
     const Umask mask(022);
     for (const unsigned mode : {0600u, 0751u, 0444u}) {
         const std::string path = folder / ("kept" + std::to_string(mode) + ".md");
@@ -188,9 +210,13 @@ TEST_F(SaveTest, KeepsTheExistingFilesPermissions) {
         EXPECT_EQ(permissionsOf(path), mode);
         EXPECT_EQ(readFile(path), "new");
     }
+#endif
 }
 
 TEST_F(SaveTest, AReadOnlyFileStaysUnchangedForAnOrdinaryUser) {
+#ifdef _WIN32
+    GTEST_SKIP() << "needs fork and setresuid; file_store_win_test refuses the read-only attribute";
+#else
     const std::string path = folder / "locked.md";
     writeFile(path, "old");
     ASSERT_EQ(::chmod(folder.path().c_str(), 0777), 0);
@@ -201,9 +227,13 @@ TEST_F(SaveTest, AReadOnlyFileStaysUnchangedForAnOrdinaryUser) {
     EXPECT_EQ(*answered, "save " + path + ": Permission denied");
     EXPECT_EQ(readFile(path), "old");
     EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"locked.md"});
+#endif
 }
 
 TEST_F(SaveTest, ASymbolicLinkStaysALinkAndItsTargetIsReplaced) {
+#ifdef _WIN32
+    GTEST_SKIP() << "wine makes no symbolic links";
+#else
     std::filesystem::create_directory(folder / "real");
     std::filesystem::create_directory(folder / "links");
     writeFile(folder / "real/target.md", "old");
@@ -224,15 +254,21 @@ TEST_F(SaveTest, ASymbolicLinkStaysALinkAndItsTargetIsReplaced) {
         EXPECT_EQ(saved->content, "through " + link);
     }
     EXPECT_EQ(namesIn(folder / "real"), (std::vector<std::string>{"deeper", "target.md"}));
+#endif
 }
 
 TEST_F(SaveTest, ADanglingLinkCreatesTheFileItPointsTo) {
+#ifdef _WIN32
+    GTEST_SKIP() << "wine makes no symbolic links";
+#else
     std::filesystem::create_symlink("made.md", folder / "link.md");
     ASSERT_TRUE(app->SaveMarkdown(folder / "link.md", "new"));
     EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.md"));
     EXPECT_EQ(readFile(folder / "made.md"), "new");
+#endif
 }
 
+#ifndef _WIN32
 // Each name in the folder with what it is, so that a refusal can show nothing changed.
 std::vector<std::string> entriesIn(const std::string& folder) {
     std::vector<std::string> entries;
@@ -249,8 +285,12 @@ std::vector<std::string> entriesIn(const std::string& folder) {
     }
     return entries;
 }
+#endif
 
 TEST_F(SaveTest, OnlyARegularFileIsReplacedAndAnythingElseStaysAsItWas) {
+#ifdef _WIN32
+    GTEST_SKIP() << "FIFOs, device nodes, sockets and links are POSIX; file_store_win_test refuses a device and a folder";
+#else
     ASSERT_EQ(::mkfifo((folder / "fifo.md").c_str(), 0644), 0);
     // A device node of the scratch folder's own, so that a faulty save cannot reach /dev.
     ASSERT_EQ(::mknod((folder / "null-device").c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0);
@@ -268,9 +308,13 @@ TEST_F(SaveTest, OnlyARegularFileIsReplacedAndAnythingElseStaysAsItWas) {
         EXPECT_EQ(entriesIn(folder.path()), before) << name;
     }
     EXPECT_TRUE(std::filesystem::is_empty(folder / "dir.md"));
+#endif
 }
 
 TEST_F(SaveTest, NamesUpToTheLongestAFolderTakesAreSaved) {
+#ifdef _WIN32
+    GTEST_SKIP() << "name limits in bytes are POSIX; file_store_win_test fits the temporary name where the final one fits";
+#else
     std::string cjk;
     for (int i = 0; i < 84; ++i) cjk += "\xE6\x96\x87";  // 文, three bytes
     const std::string names[] = {
@@ -288,12 +332,18 @@ TEST_F(SaveTest, NamesUpToTheLongestAFolderTakesAreSaved) {
         }
     }
     EXPECT_EQ(namesIn(folder.path()).size(), std::size(names));
+#endif
 }
 
 // Who saves, for the cases that need an ordinary user.
+#ifndef _WIN32
 enum class Saver { root, nobody };
+#endif
 
 TEST_F(SaveTest, ARenameThatWouldChangeWhatTheFileIsBecomesAWriteInPlace) {
+#ifdef _WIN32
+    GTEST_SKIP() << "owners, modes and mounts are POSIX; file_store_win_test writes a hard-linked file in place";
+#else
     ASSERT_EQ(::chmod(folder.path().c_str(), 0777), 0);
     std::filesystem::create_directory(folder / "cache");
     ASSERT_EQ(::chmod((folder / "cache").c_str(), 0777), 0);
@@ -334,9 +384,13 @@ TEST_F(SaveTest, ARenameThatWouldChangeWhatTheFileIsBecomesAWriteInPlace) {
     EXPECT_EQ(readFile(folder / "other-name.md"), "new content");
     // The copy of the old content that lay in the cache is gone.
     EXPECT_TRUE(std::filesystem::is_empty(folder / "cache/quillion"));
+#endif
 }
 
 TEST_F(SaveTest, ARefusalOnAReadOnlyFolderLeavesTheOldFileAndNoTemporaryFile) {
+#ifdef _WIN32
+    GTEST_SKIP() << "needs a tmpfs mount";
+#else
     ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
     const std::string mounted = folder / "ro";
     const MountedFolder tmpfs(mounted, 1 << 20);
@@ -361,9 +415,13 @@ TEST_F(SaveTest, ARefusalOnAReadOnlyFolderLeavesTheOldFileAndNoTemporaryFile) {
     }
     EXPECT_EQ(namesIn(mounted),
               (std::vector<std::string>{"keep.md", "linked.md", "other-name.md", "theirs.md"}));
+#endif
 }
 
 TEST_F(SaveTest, AFullDiskLeavesTheOldFileWholeAndNoTemporaryFile) {
+#ifdef _WIN32
+    GTEST_SKIP() << "needs a tmpfs mount";
+#else
     ASSERT_EQ(::chmod(folder.path().c_str(), 0777), 0);
     std::filesystem::create_directory(folder / "cache");
     ASSERT_EQ(::chmod((folder / "cache").c_str(), 0777), 0);
@@ -407,6 +465,7 @@ TEST_F(SaveTest, AFullDiskLeavesTheOldFileWholeAndNoTemporaryFile) {
         }
     }
     EXPECT_TRUE(std::filesystem::is_empty(folder / "cache/quillion"));
+#endif
 }
 
 TEST_F(SaveTest, RefusesADocumentOverTheLimitWithoutTouchingTheFile) {

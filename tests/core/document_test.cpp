@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "scratch.hpp"
+
 namespace quillion {
 namespace {
 
@@ -76,47 +78,49 @@ TEST(ReplaceInvalidUtf8, OneReplacementPerByteAStrictDecoderRefuses) {
     }
 }
 
-// Sets TZ for one test and puts the old value back.
+// Sets TZ for one test and puts the old value back; set() says whether this system lets
+// a process choose its zone so.
 class TimeZone {
 public:
     explicit TimeZone(const char* zone) {
         if (const char* old = std::getenv("TZ")) old_ = old;
-        ::setenv("TZ", zone, 1);
-        ::tzset();
+        set_ = testing::setTimeZone(zone);
     }
-    ~TimeZone() {
-        if (old_) {
-            ::setenv("TZ", old_->c_str(), 1);
-        } else {
-            ::unsetenv("TZ");
-        }
-        ::tzset();
-    }
+    ~TimeZone() { testing::setTimeZone(old_ ? old_->c_str() : nullptr); }
+    bool set() const { return set_; }
 
 private:
     std::optional<std::string> old_;
+    bool set_ = false;
 };
+
+#define SKIP_UNLESS_SET(zone) \
+    if (!(zone).set()) GTEST_SKIP() << "Windows takes the zone from its settings, not from TZ"
 
 // 2026-02-01 08:03:07 UTC; the caller has already dropped the fraction (.999).
 constexpr std::time_t instant = 1769932987;
 
 TEST(FormatModifiedAt, OneHourEastOfUtc) {
     const TimeZone zone("CET-1");
+    SKIP_UNLESS_SET(zone);
     EXPECT_EQ(formatModifiedAt(instant), "2026-02-01T09:03:07+01:00");
 }
 
 TEST(FormatModifiedAt, UtcEndsInZ) {
     const TimeZone zone("UTC0");
+    SKIP_UNLESS_SET(zone);
     EXPECT_EQ(formatModifiedAt(instant), "2026-02-01T08:03:07Z");
 }
 
 TEST(FormatModifiedAt, WestOfUtcWithHalfHourAcrossMidnight) {
     const TimeZone zone("NST+9:30");
+    SKIP_UNLESS_SET(zone);
     EXPECT_EQ(formatModifiedAt(instant), "2026-01-31T22:33:07-09:30");
 }
 
 TEST(FormatModifiedAt, OffsetFollowsDaylightSavingAtThatInstant) {
     const TimeZone zone("CET-1CEST,M3.5.0,M10.5.0/3");
+    SKIP_UNLESS_SET(zone);
     EXPECT_EQ(formatModifiedAt(instant), "2026-02-01T09:03:07+01:00");
     EXPECT_EQ(formatModifiedAt(instant + 180 * 24 * 3600), "2026-07-31T10:03:07+02:00");
 }

@@ -3,8 +3,10 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <future>
@@ -18,6 +20,9 @@ namespace {
 using testing::ScratchFolder;
 
 TEST(ReadWholeFile, RefusesAFifoThatTookTheFilesPlaceWithoutWaitingForAWriter) {
+#ifdef _WIN32
+    GTEST_SKIP() << "FIFOs in folders are POSIX; file_store_win_test refuses a device";
+#else
     // The service examines a path before reading it; this is what is read a moment later.
     const ScratchFolder folder;
     const std::string path = folder / "swapped.md";
@@ -31,6 +36,7 @@ TEST(ReadWholeFile, RefusesAFifoThatTookTheFilesPlaceWithoutWaitingForAWriter) {
     const auto refused = reading.get();
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().message, "open " + path + ": not a regular file");
+#endif
 }
 
 TEST(TemporaryName, FitsWhereverTheFinalNameFits) {

@@ -1,7 +1,6 @@
 #include "core/paths.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -127,11 +126,12 @@ TEST(NormalizePath, WindowsNetworkPathNeedsServerAndShare) {
 TEST(NormalizePath, NativeFlavourUsesTheProcessWorkingDirectory) {
     const testing::ScratchFolder folder;
     const auto previous = std::filesystem::current_path();
-    std::filesystem::current_path(folder.path());
+    std::filesystem::current_path(toFilesystemPath(folder.path()));
     const auto result = normalizePath("notes.md");
     std::filesystem::current_path(previous);
     ASSERT_TRUE(result);
-    EXPECT_EQ(*result, std::filesystem::canonical(folder.path()).string() + "/notes.md");
+    EXPECT_EQ(*result,
+              toUtf8Path(std::filesystem::canonical(toFilesystemPath(folder.path())) / "notes.md"));
 }
 
 TEST(FirstMarkdownArg, WindowsPassesOverOptionsAndSlashes) {

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# The Windows build, cross-compiled with MinGW in build-win/, and its tests under wine: the
+# core and bridge tests, the Win32 shell under Xvfb, and the executable's resources. Wine
+# keeps its prefix in build-win/wine-prefix, so nothing lands in the user's home.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build-win"
+
+# WEBVIEW2_SDK_DIR: the WebView2 SDK's folder (headers and x64/WebView2Loader.dll).
+sdk="${WEBVIEW2_SDK_DIR:-$root/../shared/third_party/webview2-sdk-1.0.1150.38}"
+if [ "${1:-}" != --tests-only ]; then
+  cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw64.cmake" \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWEBVIEW2_SDK_DIR="$sdk" >/dev/null
+  cmake --build "$build" -j"$(nproc)"
+fi
+
+export WINEPREFIX="$build/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+if [ -z "${QUILLION_WINE_DISPLAY:-}" ]; then
+  # One X display for the whole run (a wine server started without one would give every
+  # later program no windows at all), large enough for the window at 150 %.
+  exec xvfb-run -a -s "-screen 0 2560x1600x24" env QUILLION_WINE_DISPLAY=1 "$0" --tests-only
+fi
+# A server left from a run without a display must not be reused.
+wineserver -k 2>/dev/null || true
+# A server kept running spares every start of wine its own start-up; the first start
+# creates the prefix (about 13 s).
+wineserver -p
+trap 'wineserver -k 2>/dev/null || true' EXIT
+wineboot --init >/dev/null 2>&1
+cd "$build" && ctest --output-on-failure --timeout 300 -j"$(nproc)"

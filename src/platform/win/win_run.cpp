@@ -1,0 +1,125 @@
+#include "platform/win/win_run.hpp"
+
+#include <windows.h>
+// After windows.h, which they build on.
+#include <objbase.h>
+#include <shellapi.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+#include "bridge/gate.hpp"
+#include "core/wide_text_win.hpp"
+#include "platform/gtk/gtk_background_work.hpp"
+#include "platform/win/win_runtime.hpp"
+#include "platform/win/win_shell.hpp"
+#include "platform/win/win_single_instance.hpp"
+#include "platform/win/win_webview.hpp"
+#include "platform/win/win_window.hpp"
+
+namespace quillion::win {
+namespace {
+
+using gtk::BackgroundWork;
+using gtk::SerialQueue;
+
+// COM for the dialogs and the web view, on the window's thread, for as long as Run runs.
+class ComApartment {
+public:
+    ComApartment() : result_(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
+    ~ComApartment() {
+        if (SUCCEEDED(result_)) ::CoUninitialize();
+    }
+    HRESULT result() const { return result_; }
+
+private:
+    HRESULT result_;
+};
+
+}  // namespace
+
+std::vector<std::string> commandLineArguments() {
+    int count = 0;
+    wchar_t** arguments = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    std::vector<std::string> args;
+    for (int i = 1; arguments != nullptr && i < count; ++i) args.push_back(toUtf8(arguments[i]));
+    ::LocalFree(arguments);
+    return args;
+}
+
+// Everything a running window needs. It lives on the heap so that, when a call is blocked
+// for good at the end, it can be left alive for that call until the process ends.
+struct Parts {
+    WindowThread thread;
+    BackgroundWork work;
+    SerialQueue handOvers;
+    std::optional<PageView> page;
+    std::optional<MainWindow> window;
+    std::optional<WinShell> shell;
+    std::optional<Error> viewFailed;
+};
+
+RunEnd Run(App& app, const std::vector<std::string>& args, void (*log)(const std::string&)) {
+    const ComApartment com;
+    if (FAILED(com.result())) {
+        return {fail("cannot start COM: " + systemMessage(static_cast<DWORD>(com.result())))};
+    }
+    if (auto runtime = ensureRuntime(); !runtime) return {runtime};
+
+    const SingleInstanceLock lock;
+    if (lock.heldElsewhere() && handOverToRunningInstance(args, log)) return {{}};
+
+    const std::string secret = bridge::makeLaunchSecret();
+    auto parts = std::make_unique<Parts>();
+    Parts& p = *parts;
+    WindowEvents events;
+    events.askPageToFinish = [&p](std::function<void()> done) { p.page->askToFinish(std::move(done)); };
+    events.resized = [&p](RECT client) {
+        if (p.page) p.page->resize(client);
+    };
+    events.handOver = [&p, &app](const COPYDATASTRUCT& data) {
+        if (auto handOver = readHandOver(data)) {
+            p.handOvers.post([&app, handOver = std::move(*handOver)] {
+                app.OpenFromArgs(handOver.args, handOver.workingDirectory);
+            });
+        }
+    };
+    MainWindow& window = p.window.emplace(p.thread, events);
+    if (!window.create()) return {fail("cannot create the window: " + systemMessage(window.lastError()))};
+    WinShell& shell = p.shell.emplace(p.thread, window, secret, [&p](const std::string& script) {
+        if (p.page) p.page->runScript(script);
+    });
+    WebViewHooks hooks;
+    hooks.firstLoadDone = [&window] { window.show(); };
+    hooks.spawn = [&p](std::function<void()> task) { p.work.spawn(std::move(task)); };
+    hooks.postToWindow = [&p](std::function<void()> task) { return p.thread.post(std::move(task)); };
+    p.page.emplace(app, window.handle(), secret, std::move(hooks));
+    // The view is made asynchronously; one that cannot be made ends the program with status 1
+    // and no message box, whenever it fails.
+    auto created = p.page->create([&p, &window](Result<void> made) {
+        if (!made) {
+            p.viewFailed = made.error();
+            window.requestClose();
+        }
+    });
+    if (!created) return {created};
+    p.work.spawn([&app, &shell] { app.Startup(&shell); });
+
+    runMessageLoop();
+    shell.close();
+    app.Shutdown(&shell);
+    const auto deadline = std::chrono::steady_clock::now() + shutdownGrace;
+    const bool handOversEnded = p.handOvers.stop(deadline);
+    const bool callsEnded = p.work.waitForAll(deadline);
+    RunEnd end{p.viewFailed ? Result<void>(tl::unexpected(*p.viewFailed)) : Result<void>()};
+    if (!handOversEnded || !callsEnded) {
+        // A call blocked for good still uses these; they stay alive until the caller ends
+        // the process.
+        (void)parts.release();
+        end.callsStillRunning = true;
+    }
+    return end;
+}
+
+}  // namespace quillion::win

@@ -1,0 +1,50 @@
+#pragma once
+// The shell context handed to the App. Every member may be called from any thread: work on
+// the window hops to the window's thread, and the dialogs block their caller until the user
+// closes them (or the window goes away, which counts as a cancel).
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <set>
+
+#include "core/shell.hpp"
+#include "platform/win/win_window.hpp"
+#include "platform/win/win_window_thread.hpp"
+
+namespace quillion::win {
+
+class WinShell final : public Shell {
+public:
+    // runScript: runs a script in the page (window thread only), or does nothing while there
+    // is no page. secret: this launch's; events reach the page only through the bridge
+    // script holding it.
+    WinShell(WindowThread& thread, MainWindow& window, std::string secret,
+             std::function<void(const std::string&)> runScript);
+
+    void showWindow() override;
+    void restoreWindow() override;
+    void emit(std::string_view name, const nlohmann::ordered_json& payload) override;
+    Result<std::string> openFileDialog(const std::string& title,
+                                       const std::vector<FileFilter>& filters) override;
+    Result<std::string> saveFileDialog(const std::string& startFolder, const std::string& fileName,
+                                       const std::string& title,
+                                       const std::vector<FileFilter>& filters) override;
+    void quit() override;
+
+    // After the message loop ended: pending dialogs answer "" and later ones too.
+    void close();
+
+private:
+    struct PendingDialog;
+    Result<std::string> runDialog(std::function<Result<std::string>(HWND owner)> show);
+
+    WindowThread& thread_;
+    MainWindow& window_;
+    const std::string secret_;
+    std::function<void(const std::string&)> runScript_;
+    std::mutex mu_;
+    bool closed_ = false;                               // guarded by mu_
+    std::set<std::shared_ptr<PendingDialog>> pending_;  // guarded by mu_
+};
+
+}  // namespace quillion::win

@@ -1,0 +1,342 @@
+#include "platform/win/win_webview.hpp"
+
+#include <shlwapi.h>
+#include <shlobj.h>
+#include <shellapi.h>
+
+#include <WebView2.h>
+
+#include "bridge/asset_server.hpp"
+#include "bridge/dispatcher.hpp"
+#include "bridge/gate.hpp"
+#include "bridge/navigation.hpp"
+#include "bridge/scripts.hpp"
+#include "core/wide_text_win.hpp"
+#include "platform/win/win_com_handler.hpp"
+#include "platform/win/win_page_address.hpp"
+
+namespace quillion::win {
+namespace {
+
+// The page's answers come back as web messages carrying the call's number; this function,
+// evaluated once by the bridge script, pairs them with the waiting promises.
+constexpr const char* postExpression = R"JS((() => {
+  const waiting = new Map();
+  let next = 0;
+  window.chrome.webview.addEventListener("message", (event) => {
+    const reply = event.data;
+    if (reply && typeof reply.id === "number" && waiting.has(reply.id)) {
+      waiting.get(reply.id)(reply.answer);
+      waiting.delete(reply.id);
+    }
+  });
+  return (message) => new Promise((resolve) => {
+    const id = ++next;
+    waiting.set(id, resolve);
+    window.chrome.webview.postMessage(JSON.stringify({ id, message }));
+  });
+})())JS";
+
+constexpr const wchar_t* finishedMessage = L"quillion:finished";
+constexpr const wchar_t* beforeCloseScript =
+    L"(async () => { try { if (typeof window.quillionBeforeClose === \"function\") "
+    L"await window.quillionBeforeClose(); } finally { "
+    L"window.chrome.webview.postMessage(\"quillion:finished\"); } })();";
+
+using CreateEnvironment = HRESULT(STDAPICALLTYPE*)(PCWSTR, PCWSTR, ICoreWebView2EnvironmentOptions*,
+                                                  ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler*);
+
+// WebView2Loader.dll beside the executable finds the installed runtime the vendor's way.
+CreateEnvironment findLoader() {
+    wchar_t exe[MAX_PATH] = {};
+    ::GetModuleFileNameW(nullptr, exe, MAX_PATH);
+    ::PathRemoveFileSpecW(exe);
+    const std::wstring loader = std::wstring(exe) + L"\\WebView2Loader.dll";
+    const HMODULE module = ::LoadLibraryExW(loader.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    if (module == nullptr) return nullptr;
+    return reinterpret_cast<CreateEnvironment>(
+        reinterpret_cast<void*>(::GetProcAddress(module, "CreateCoreWebView2EnvironmentWithOptions")));
+}
+
+// The page's local storage: a folder named after the executable in the roaming
+// application-data folder.
+std::wstring userDataFolder() {
+    wchar_t* roaming = nullptr;
+    std::wstring folder;
+    if (SUCCEEDED(::SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &roaming))) folder = roaming;
+    ::CoTaskMemFree(roaming);
+    wchar_t exe[MAX_PATH] = {};
+    ::GetModuleFileNameW(nullptr, exe, MAX_PATH);
+    return folder + L"\\" + ::PathFindFileNameW(exe);
+}
+
+std::string takeString(wchar_t* text) {
+    std::string utf8 = text ? toUtf8(text) : std::string();
+    ::CoTaskMemFree(text);
+    return utf8;
+}
+
+// A fresh handler; the view takes its own reference when it is registered.
+template <typename Interface, typename... Args>
+ComRef<Interface> makeHandler(const IID& iid, std::function<HRESULT(Args...)> function) {
+    return ComRef<Interface>(new ComHandler<Interface, Args...>(iid, std::move(function)));
+}
+
+}  // namespace
+
+struct PageView::State : std::enable_shared_from_this<PageView::State> {
+    App& app;
+    HWND window;
+    std::string secret;
+    WebViewHooks hooks;
+    bridge::Dispatcher dispatcher;
+    ComRef<ICoreWebView2Environment> environment;
+    ComRef<ICoreWebView2Controller> controller;
+    ComRef<ICoreWebView2> view;
+    bool firstLoadDone = false;
+    std::function<void()> finished;
+
+    State(App& app, HWND window, std::string secret, WebViewHooks hooks)
+        : app(app), window(window), secret(std::move(secret)), hooks(std::move(hooks)), dispatcher(app) {}
+
+    void configure();
+    HRESULT serve(ICoreWebView2WebResourceRequestedEventArgs* args);
+    HRESULT receive(ICoreWebView2WebMessageReceivedEventArgs* args);
+    HRESULT navigate(ICoreWebView2NavigationStartingEventArgs* args);
+};
+
+PageView::PageView(App& app, HWND window, std::string secret, WebViewHooks hooks)
+    : state_(std::make_shared<State>(app, window, std::move(secret), std::move(hooks))) {}
+
+PageView::~PageView() {
+    if (state_->controller) state_->controller->Close();
+    state_->view = ComRef<ICoreWebView2>();
+    state_->controller = ComRef<ICoreWebView2Controller>();
+}
+
+Result<void> PageView::create(std::function<void(Result<void>)> done) {
+    const CreateEnvironment createEnvironment = findLoader();
+    if (createEnvironment == nullptr) {
+        return fail("the web view cannot be created: WebView2Loader.dll is not beside the program");
+    }
+    std::weak_ptr<State> weak = state_;
+    auto failed = [done](HRESULT result) {
+        done(fail("the web view cannot be created: " + systemMessage(static_cast<DWORD>(result))));
+        return S_OK;
+    };
+    auto onEnvironment = makeHandler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
+        IID_ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler,
+        std::function<HRESULT(HRESULT, ICoreWebView2Environment*)>(
+            [weak, done, failed](HRESULT result, ICoreWebView2Environment* environment) -> HRESULT {
+                auto state = weak.lock();
+                if (!state) return S_OK;
+                if (FAILED(result) || environment == nullptr) return failed(result);
+                state->environment = ComRef<ICoreWebView2Environment>::retain(environment);
+                auto onController = makeHandler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
+                    IID_ICoreWebView2CreateCoreWebView2ControllerCompletedHandler,
+                    std::function<HRESULT(HRESULT, ICoreWebView2Controller*)>(
+                        [weak, done, failed](HRESULT result, ICoreWebView2Controller* controller) -> HRESULT {
+                            auto state = weak.lock();
+                            if (!state) return S_OK;
+                            if (FAILED(result) || controller == nullptr) return failed(result);
+                            state->controller = ComRef<ICoreWebView2Controller>::retain(controller);
+                            controller->get_CoreWebView2(state->view.put());
+                            state->configure();
+                            done({});
+                            return S_OK;
+                        }));
+                const HRESULT started = environment->CreateCoreWebView2Controller(state->window, onController.get());
+                return FAILED(started) ? failed(started) : S_OK;
+            }));
+    const HRESULT started = createEnvironment(nullptr, userDataFolder().c_str(), nullptr, onEnvironment.get());
+    if (FAILED(started)) {
+        return fail("the web view cannot be created: " + systemMessage(static_cast<DWORD>(started)));
+    }
+    return {};
+}
+
+void PageView::State::configure() {
+    ComRef<ICoreWebView2Controller2> controller2;
+    if (SUCCEEDED(controller->QueryInterface(IID_ICoreWebView2Controller2,
+                                             controller2.putVoid()))) {
+        // Opaque, as the window, until the page paints.
+        controller2->put_DefaultBackgroundColor(COREWEBVIEW2_COLOR{255, 0x12, 0x16, 0x1C});
+    }
+    RECT client{};
+    ::GetClientRect(window, &client);
+    controller->put_Bounds(client);
+
+    ComRef<ICoreWebView2Settings> settings;
+    view->get_Settings(settings.put());
+    settings->put_AreDefaultContextMenusEnabled(FALSE);
+    settings->put_AreDevToolsEnabled(FALSE);
+    settings->put_IsStatusBarEnabled(FALSE);
+    ComRef<ICoreWebView2Settings3> settings3;
+    if (SUCCEEDED(settings->QueryInterface(IID_ICoreWebView2Settings3, settings3.putVoid()))) {
+        settings3->put_AreBrowserAcceleratorKeysEnabled(FALSE);
+    }
+    ComRef<ICoreWebView2Settings6> settings6;
+    if (SUCCEEDED(settings->QueryInterface(IID_ICoreWebView2Settings6, settings6.putVoid()))) {
+        settings6->put_IsSwipeNavigationEnabled(FALSE);
+    }
+
+    const std::wstring script = toWide(bridge::bridgeScript(secret, postExpression));
+    view->AddScriptToExecuteOnDocumentCreated(script.c_str(), nullptr);
+
+    // The handlers use the state directly: closing the controller, before the state goes,
+    // ends every event.
+    EventRegistrationToken token{};
+    const std::wstring filter = toWide(std::string(pageOrigin) + "/*");
+    view->AddWebResourceRequestedFilter(filter.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
+    view->add_WebResourceRequested(
+        makeHandler<ICoreWebView2WebResourceRequestedEventHandler>(
+            IID_ICoreWebView2WebResourceRequestedEventHandler,
+            std::function<HRESULT(ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs*)>(
+                [this](ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) { return serve(args); })).get(),
+        &token);
+    view->add_WebMessageReceived(
+        makeHandler<ICoreWebView2WebMessageReceivedEventHandler>(
+            IID_ICoreWebView2WebMessageReceivedEventHandler,
+            std::function<HRESULT(ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs*)>(
+                [this](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) { return receive(args); })).get(),
+        &token);
+    view->add_NavigationStarting(
+        makeHandler<ICoreWebView2NavigationStartingEventHandler>(
+            IID_ICoreWebView2NavigationStartingEventHandler,
+            std::function<HRESULT(ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs*)>(
+                [this](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) { return navigate(args); })).get(),
+        &token);
+    view->add_NewWindowRequested(
+        makeHandler<ICoreWebView2NewWindowRequestedEventHandler>(
+            IID_ICoreWebView2NewWindowRequestedEventHandler,
+            std::function<HRESULT(ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs*)>(
+                [](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) {
+                    // No second window: a link meant for one opens in the system's browser.
+                    wchar_t* uri = nullptr;
+                    args->get_Uri(&uri);
+                    const std::string address = takeString(uri);
+                    if (bridge::decideNavigation(asBridgeAddress(address)) ==
+                        bridge::NavigationDecision::openExternally) {
+                        ::ShellExecuteW(nullptr, L"open", toWide(address).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+                    }
+                    args->put_Handled(TRUE);
+                    return S_OK;
+                })).get(),
+        &token);
+    view->add_NavigationCompleted(
+        makeHandler<ICoreWebView2NavigationCompletedEventHandler>(
+            IID_ICoreWebView2NavigationCompletedEventHandler,
+            std::function<HRESULT(ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs*)>(
+                [this](ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs*) {
+                    if (!firstLoadDone) {
+                        firstLoadDone = true;
+                        if (hooks.firstLoadDone) hooks.firstLoadDone();
+                    }
+                    return S_OK;
+                })).get(),
+        &token);
+    view->add_ProcessFailed(
+        makeHandler<ICoreWebView2ProcessFailedEventHandler>(
+            IID_ICoreWebView2ProcessFailedEventHandler,
+            std::function<HRESULT(ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs*)>(
+                [this](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
+                    COREWEBVIEW2_PROCESS_FAILED_KIND kind{};
+                    args->get_ProcessFailedKind(&kind);
+                    // An unresponsive page may recover; a process that ended will not.
+                    if (kind == COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE) return S_OK;
+                    ::MessageBoxW(window, L"The WebView2 process crashed and the application needs to be restarted.",
+                                  L"Error", MB_OK | MB_ICONERROR);
+                    ::ExitProcess(1);
+                })).get(),
+        &token);
+    view->Navigate(toWide(pageStartUrl).c_str());
+}
+
+HRESULT PageView::State::serve(ICoreWebView2WebResourceRequestedEventArgs* args) {
+    ComRef<ICoreWebView2WebResourceRequest> request;
+    args->get_Request(request.put());
+    wchar_t* uri = nullptr;
+    request->get_Uri(&uri);
+    const std::string path = pagePathOf(takeString(uri));
+    const bridge::AssetResponse asset = bridge::serveAsset(app.Assets(), path.empty() ? "/missing" : path);
+    std::string headers;
+    for (const auto& [name, value] : asset.headers) headers += name + ": " + value + "\r\n";
+    IStream* body = ::SHCreateMemStream(asset.body.data(), static_cast<UINT>(asset.body.size()));
+    ComRef<ICoreWebView2WebResourceResponse> response;
+    environment->CreateWebResourceResponse(body, asset.status, asset.status == 200 ? L"OK" : L"Not Found",
+                                           toWide(headers).c_str(), response.put());
+    if (body) body->Release();
+    args->put_Response(response.get());
+    return S_OK;
+}
+
+HRESULT PageView::State::receive(ICoreWebView2WebMessageReceivedEventArgs* args) {
+    wchar_t* source = nullptr;
+    args->get_Source(&source);
+    const std::string address = takeString(source);
+    // Only our own page is heard, and only from the origin it is served on.
+    if (pagePathOf(address).empty()) return S_OK;
+    const std::string pageAddress = asBridgeAddress(address);
+    wchar_t* text = nullptr;
+    if (FAILED(args->TryGetWebMessageAsString(&text))) return S_OK;
+    const std::wstring message = text ? text : L"";
+    ::CoTaskMemFree(text);
+    if (message == finishedMessage) {
+        if (auto finish = std::exchange(finished, nullptr)) finish();
+        return S_OK;
+    }
+    const auto envelope = nlohmann::json::parse(toUtf8(message), nullptr, false);
+    if (!envelope.is_object() || !envelope.contains("id") || !envelope["id"].is_number_integer() ||
+        !envelope.contains("message") || !envelope["message"].is_string()) {
+        return S_OK;
+    }
+    const auto id = envelope["id"].get<long long>();
+    // Reading a call carrying a whole document takes a while: off the window's thread.
+    hooks.spawn([self = shared_from_this(), id, body = envelope["message"].get<std::string>(), pageAddress] {
+        const auto call = bridge::acceptCall(body, pageAddress, self->secret);
+        if (!call) return;  // refused calls get no answer
+        const nlohmann::json reply{
+            {"id", id}, {"answer", bridge::encodeAnswer(self->dispatcher.call(call->method, call->args))}};
+        self->hooks.postToWindow(
+            [self, reply = reply.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)] {
+                if (self->view) self->view->PostWebMessageAsJson(toWide(reply).c_str());
+            });
+    });
+    return S_OK;
+}
+
+HRESULT PageView::State::navigate(ICoreWebView2NavigationStartingEventArgs* args) {
+    wchar_t* uri = nullptr;
+    args->get_Uri(&uri);
+    const std::string address = takeString(uri);
+    switch (bridge::decideNavigation(asBridgeAddress(address))) {
+        case bridge::NavigationDecision::allow:
+            return S_OK;
+        case bridge::NavigationDecision::openExternally:
+            ::ShellExecuteW(nullptr, L"open", toWide(address).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+            break;
+        case bridge::NavigationDecision::ignore:
+            break;
+    }
+    args->put_Cancel(TRUE);
+    return S_OK;
+}
+
+void PageView::resize(RECT client) {
+    if (state_->controller) state_->controller->put_Bounds(client);
+}
+
+void PageView::runScript(const std::string& script) {
+    if (state_->view) state_->view->ExecuteScript(toWide(script).c_str(), nullptr);
+}
+
+void PageView::askToFinish(std::function<void()> done) {
+    if (!state_->view) {
+        done();
+        return;
+    }
+    state_->finished = std::move(done);
+    state_->view->ExecuteScript(beforeCloseScript, nullptr);
+}
+
+}  // namespace quillion::win

@@ -1,0 +1,49 @@
+#pragma once
+// The page in the window through WebView2: the environment and controller, the embedded
+// page served on its one origin, the bridge script and its calls, events, navigation rules,
+// the close path's question to the page, and a crashed page. Window thread only.
+//
+// Built against the SDK headers and compiled, but this machine has no WebView2 runtime to
+// run it with; the tests run everything around it.
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/app.hpp"
+#include "core/error.hpp"
+
+namespace quillion::win {
+
+struct WebViewHooks {
+    // The page's first load completed.
+    std::function<void()> firstLoadDone;
+    // Runs a page call (blocking, on a thread of its own) and later hands the answer to the
+    // window's thread; set by the owner to the App's dispatcher and the background work.
+    std::function<void(std::function<void()> onBackground)> spawn;
+    std::function<bool(std::function<void()> onWindowThread)> postToWindow;
+};
+
+class PageView {
+public:
+    PageView(App& app, HWND window, std::string secret, WebViewHooks hooks);
+    ~PageView();
+    PageView(const PageView&) = delete;
+    PageView& operator=(const PageView&) = delete;
+
+    // Starts creating the web view; done(error or nothing) runs on the window's thread when
+    // it is ready or has failed. Fails at once when no runtime loader can be found.
+    Result<void> create(std::function<void(Result<void>)> done);
+
+    void resize(RECT client);
+    void runScript(const std::string& script);
+    // The page finishes what it must keep, then done runs (at most once).
+    void askToFinish(std::function<void()> done);
+
+private:
+    struct State;
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace quillion::win

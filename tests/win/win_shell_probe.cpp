@@ -1,0 +1,124 @@
+// The Win32 shell without a web view, for tests under wine: the real window, message loop,
+// single-instance hand-over, dialogs and close path, each reporting what happened as one
+// line on standard output.
+//   win_shell_probe window [args...]           the window; a later launch hands over, and
+//                                              a hand-over starting with "quit" closes it
+//   win_shell_probe close-unanswered           closes while the page never finishes
+//   win_shell_probe close-answered             closes while the page finishes at once
+//   win_shell_probe open-dialog                 the open dialog, then quits
+//   win_shell_probe save-dialog <folder> <name> the save dialog, then quits
+#include <windows.h>
+// After windows.h, which they build on.
+#include <objbase.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/paths.hpp"
+#include "platform/win/win_run.hpp"
+#include "platform/win/win_shell.hpp"
+#include "platform/win/win_single_instance.hpp"
+#include "platform/win/win_window.hpp"
+
+namespace {
+
+using namespace quillion;
+using namespace quillion::win;
+
+void say(const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+void logLine(const std::string& text) { say("log: " + text); }
+
+void report(const Result<std::string>& answer) {
+    if (!answer) {
+        say("error: " + answer.error().message);
+    } else if (answer->empty()) {
+        say("cancelled");
+    } else {
+        say("answer: " + *answer);
+    }
+}
+
+}  // namespace
+
+int main() {
+    const std::vector<std::string> args = commandLineArguments();
+    const std::string mode = args.empty() ? "window" : args[0];
+    ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+
+    const SingleInstanceLock lock;
+    if (lock.heldElsewhere() && handOverToRunningInstance(args, logLine)) {
+        say("handed over");
+        return 0;
+    }
+
+    WindowThread thread;
+    WindowEvents events;
+    if (mode == "close-unanswered") events.askPageToFinish = [](std::function<void()>) {};
+    if (mode == "close-answered") events.askPageToFinish = [](std::function<void()> done) { done(); };
+    MainWindow* shown = nullptr;
+    events.handOver = [&shown](const COPYDATASTRUCT& data) {
+        if (const auto handOver = readHandOver(data)) {
+            say("hand-over: " + nlohmann::json{{"args", handOver->args},
+                                                {"workingDirectory", handOver->workingDirectory}}
+                                    .dump());
+            if (!handOver->args.empty() && handOver->args[0] == "quit") shown->requestClose();
+        }
+    };
+    MainWindow window(thread, events);
+    shown = &window;
+    if (!window.create()) {
+        say("error: cannot create the window (" + std::to_string(window.lastError()) + ")");
+        return 1;
+    }
+    WinShell shell(thread, window, "secret", [](const std::string&) {});
+    window.show();
+    RECT frame{};
+    ::GetWindowRect(window.handle(), &frame);
+    // What the window answers the system when the user drags its edges.
+    MINMAXINFO limits{};
+    ::SendMessageW(window.handle(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    say("window shown " + std::to_string(frame.right - frame.left) + "x" +
+        std::to_string(frame.bottom - frame.top) + " at least " + std::to_string(limits.ptMinTrackSize.x) +
+        "x" + std::to_string(limits.ptMinTrackSize.y) + " at " +
+        std::to_string(::GetDpiForWindow(window.handle())) + " dpi");
+
+    std::thread asker;
+    auto closeAskedAt = std::chrono::steady_clock::now();
+    if (mode.starts_with("close-")) {
+        asker = std::thread([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            closeAskedAt = std::chrono::steady_clock::now();
+            shell.quit();
+        });
+    } else if (mode == "open-dialog") {
+        asker = std::thread([&] {
+            report(shell.openFileDialog("Open Markdown File", markdownFilters()));
+            shell.quit();
+        });
+    } else if (mode == "save-dialog" && args.size() >= 3) {
+        asker = std::thread([&] {
+            report(shell.saveFileDialog(args[1], args[2], "Save Markdown File", markdownFilters()));
+            shell.quit();
+        });
+    }
+    runMessageLoop();
+    const auto closedAt = std::chrono::steady_clock::now();
+    shell.close();
+    if (asker.joinable()) asker.join();
+    if (mode.starts_with("close-")) {
+        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(closedAt - closeAskedAt);
+        say("closed " + std::to_string(waited.count()) + " ms after the close was asked");
+    } else {
+        say("closed");
+    }
+    return 0;
+}
