@@ -64,6 +64,9 @@ add_custom_command(
   DEPENDS ${QUILLION_ICON_IMAGES}
   COMMENT "Making the application icon group"
   VERBATIM)
+# A target of its own, so that every program compiling the resources (the tests' too, in
+# another folder, where this rule is not seen) waits for the icon instead of racing for it.
+add_custom_target(quillion_icon DEPENDS ${QUILLION_ICON})
 set(QUILLION_MANIFEST ${CMAKE_SOURCE_DIR}/src/platform/win/win_quillion.manifest)
 configure_file(${CMAKE_SOURCE_DIR}/src/platform/win/win_resources.rc.in
                ${CMAKE_BINARY_DIR}/win_resources.rc @ONLY)
@@ -76,6 +79,7 @@ enable_language(RC)
 function(quillion_add_app name embedded_lib function_name)
   quillion_add_program(${name} ${embedded_lib} ${function_name} quillion_win_shell)
   target_sources(${name} PRIVATE ${CMAKE_BINARY_DIR}/win_resources.rc)
+  add_dependencies(${name} quillion_icon)
   set_target_properties(${name} PROPERTIES WIN32_EXECUTABLE ON)
   if(EXISTS ${WEBVIEW2_SDK_DIR}/x64/WebView2Loader.dll)
     add_custom_command(TARGET ${name} POST_BUILD

@@ -20,6 +20,8 @@ if [ -z "${QUILLION_WINE_DISPLAY:-}" ]; then
   # later program no windows at all), large enough for the window at 150 %.
   exec xvfb-run -a -s "-screen 0 2560x1600x24" env QUILLION_WINE_DISPLAY=1 "$0" --tests-only
 fi
+# The server needs its prefix folder; on a fresh build nothing has made it yet.
+mkdir -p "$WINEPREFIX"
 # A server left from a run without a display must not be reused.
 wineserver -k 2>/dev/null || true
 # A server kept running spares every start of wine its own start-up; the first start
