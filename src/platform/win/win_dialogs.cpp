@@ -2,8 +2,6 @@
 
 #include <shobjidl.h>
 
-#include <atomic>
-
 #include "core/save_name.hpp"
 #include "core/wide_text_win.hpp"
 #include "platform/win/win_com_handler.hpp"
@@ -62,27 +60,10 @@ bool isExistingFile(const std::string& path) {
 // Asks about replacing the file the completed name names, in place of the system's own
 // question, which would be about the name as the dialog returns it ("notes.txt" with "All
 // Files" selected, while "notes.txt.md" is written). No keeps the dialog open.
-class ReplaceQuestion final : public IFileDialogEvents {
+class ReplaceQuestion final : public ComObject<IFileDialogEvents> {
 public:
     ReplaceQuestion(const std::vector<FileFilter>& filters, std::wstring title)
-        : filters_(filters), title_(std::move(title)) {}
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
-        if (object == nullptr) return E_POINTER;
-        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IFileDialogEvents)) {
-            *object = static_cast<IFileDialogEvents*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG left = --references_;
-        if (left == 0) delete this;
-        return left;
-    }
+        : ComObject(IID_IFileDialogEvents), filters_(filters), title_(std::move(title)) {}
 
     HRESULT STDMETHODCALLTYPE OnFileOk(IFileDialog* dialog) override {
         ComRef<IShellItem> item;
@@ -113,11 +94,10 @@ public:
     }
 
 private:
-    ~ReplaceQuestion() = default;
+    ~ReplaceQuestion() override = default;
 
     const std::vector<FileFilter>& filters_;
     const std::wstring title_;
-    std::atomic<ULONG> references_{1};
 };
 
 Result<void> prepare(IFileDialog* dialog, const std::string& title,
