@@ -24,11 +24,9 @@ add_subdirectory(${QUILLION_GOOGLETEST_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLU
 set(QUILLION_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
 set(QUILLION_WINE_ENVIRONMENT "WINEPREFIX=${QUILLION_WINE_PREFIX};WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=")
 
-# The Win32 shell. The background threads it starts for the App are the same plain C++
-# as the GTK shell's, so it builds that file rather than a copy of it.
+# The Win32 shell.
 file(GLOB QUILLION_WIN_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/win/*.cpp)
-add_library(quillion_win_shell STATIC ${QUILLION_WIN_SOURCES}
-            ${CMAKE_SOURCE_DIR}/src/platform/gtk/gtk_background_work.cpp)
+add_library(quillion_win_shell STATIC ${QUILLION_WIN_SOURCES})
 target_link_libraries(quillion_win_shell PUBLIC quillion_bridge
                       ole32 shell32 shlwapi uuid user32 gdi32 dwmapi urlmon wintrust crypt32 advapi32)
 # Windows 10 API level: per-monitor DPI calls; UNICODE for the wide Win32 calls.

@@ -80,6 +80,19 @@ def find_window(title, timeout=30):
     raise AssertionError(f"no window titled {title!r} appeared")
 
 
+def find_other_window(title, other, timeout=20):
+    """A visible window titled title other than other."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{re.escape(title)}$"],
+                               capture_output=True, text=True).stdout.split()
+        window = next((window for window in found if window != other), None)
+        if window is not None:
+            return window
+        time.sleep(0.2)
+    raise AssertionError(f"no second window titled {title!r} appeared")
+
+
 def press(window, *keys):
     subprocess.run(["xdotool", "windowfocus", "--sync", window], check=False, capture_output=True)
     subprocess.run(["xdotool", "key", "--window", window, *keys], check=True)
@@ -207,28 +220,57 @@ class DialogTest(WineCase):
         self.assertEqual(probe.wait_for_line("^answer: |^cancelled|^error: "), "cancelled")
         self.assertEqual(probe.finish(), 0)
 
-    def test_saveAsksAboutReplacingTheNameWithItsDefaultExtension(self):
-        with open(os.path.join(self.folder, "exists.md"), "w") as file:
-            file.write("old")
-        probe = self.start(PROBE, "save-dialog", windows_path(self.folder), "Untitled.md")
+    def test_saveAsksAboutReplacingTheFileItWillWrite(self):
+        # (files there, name typed, "All Files" selected, key for the question or None when
+        # none may come, the file named in the question, the answer)
+        cases = [
+            (["exists.md"], "exists", False, "Return", "exists.md", "exists.md"),
+            (["notes.md"], "notes", False, "y", "notes.md", "notes.md"),
+            (["notes.md"], "notes", False, "n", "notes.md", None),
+            (["notes.txt.md"], "notes.txt", True, "y", "notes.txt.md", "notes.txt.md"),
+            (["notes.txt"], "notes.txt", True, None, None, "notes.txt.md"),
+        ]
+        for files, typed, all_files, key, asked, answered in cases:
+            with self.subTest(files=files, typed=typed, all_files=all_files, key=key):
+                folder = tempfile.mkdtemp(prefix="quillion-win-")
+                for name in files:
+                    with open(os.path.join(folder, name), "w") as file:
+                        file.write("old")
+                probe = self.start(PROBE, "save-dialog", windows_path(folder), "Untitled.md")
+                try:
+                    self.ask_and_answer(probe, folder, typed, all_files, key, asked, answered)
+                finally:
+                    # A probe left running by a failed case would take the next case's launch.
+                    probe.kill()
+
+    def ask_and_answer(self, probe, folder, typed, all_files, key, asked, answered):
+        """Names the file typed, answers the question, if any, with key, and reads the answer."""
         dialog = find_window("Save Markdown File")
         press(dialog, "End", "shift+Home", "BackSpace")
-        type_text(dialog, "exists")
+        type_text(dialog, typed)
+        if all_files:
+            # From the name to the file types, the second of which is "All Files".
+            press(dialog, "Tab", "Down")
+            screenshot("save-all-files")
         press(dialog, "Return")
-        # The question comes in a window of its own, under the dialog's title.
-        deadline = time.monotonic() + 20
-        question = None
-        while question is None and time.monotonic() < deadline:
-            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Save Markdown File$"],
-                                   capture_output=True, text=True).stdout.split()
-            question = next((window for window in found if window != dialog), None)
-            time.sleep(0.2)
-        self.assertIsNotNone(question, "no question about replacing exists.md")
-        screenshot("save-replace-question")
-        press(question, "Return")  # Yes
-        self.assertEqual(probe.wait_for_line("^answer: |^cancelled|^error: "),
-                         "answer: " + windows_path(os.path.join(self.folder, "exists.md")))
+        if key is not None:
+            self.assertEqual(probe.wait_for_line("^question: |^answer: |^cancelled|^error: "),
+                             f"question: A file named \u201c{asked}\u201d already exists. "
+                             "Do you want to replace it?")
+            # The question comes in a window of its own, under the dialog's title.
+            question = find_other_window("Save Markdown File", dialog)
+            screenshot("save-replace-question")
+            press(question, key)
+        if answered is None:
+            # No keeps the dialog open, for another name or Cancel.
+            press(find_window("Save Markdown File"), "Escape")
+            expected = "cancelled"
+        else:
+            expected = "answer: " + windows_path(os.path.join(folder, answered))
+        self.assertEqual(probe.wait_for_line("^answer: |^cancelled|^error: "), expected)
         self.assertEqual(probe.finish(), 0)
+        self.assertEqual(len([line for line in probe.stdout if line.startswith("question: ")]),
+                         0 if key is None else 1, probe.stdout)
 
     def test_saveRefusesAMissingStartFolder(self):
         missing = windows_path(os.path.join(self.folder, "gone"))

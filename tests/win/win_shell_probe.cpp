@@ -6,11 +6,13 @@
 //   win_shell_probe close-unanswered           closes while the page never finishes
 //   win_shell_probe close-answered             closes while the page finishes at once
 //   win_shell_probe open-dialog                 the open dialog, then quits
-//   win_shell_probe save-dialog <folder> <name> the save dialog, then quits
+//   win_shell_probe save-dialog <folder> <name> the save dialog, then quits; each question
+//                                              the program asks on the way is reported
 #include <windows.h>
 // After windows.h, which they build on.
 #include <objbase.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -20,6 +22,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/paths.hpp"
+#include "core/wide_text_win.hpp"
 #include "platform/win/win_run.hpp"
 #include "platform/win/win_shell.hpp"
 #include "platform/win/win_single_instance.hpp"
@@ -44,6 +47,46 @@ void report(const Result<std::string>& answer) {
         say("cancelled");
     } else {
         say("answer: " + *answer);
+    }
+}
+
+// The text of a message box of this process, "" for any other window. 0xFFFF is the
+// identifier of a message box's text.
+std::string messageBoxText(HWND window) {
+    DWORD process = 0;
+    ::GetWindowThreadProcessId(window, &process);
+    wchar_t className[16] = {};
+    if (process != ::GetCurrentProcessId() || !::IsWindowVisible(window) ||
+        ::GetClassNameW(window, className, 16) == 0 || std::wstring(className) != L"#32770") {
+        return {};
+    }
+    wchar_t text[1024] = {};
+    ::GetDlgItemTextW(window, 0xFFFF, text, 1024);
+    std::string line = toUtf8(text);
+    for (char& c : line) {
+        if (c == '\r' || c == '\n') c = ' ';
+    }
+    return line;
+}
+
+// Reports every message box the process shows, once, as "question: <text>", until stopped:
+// the save dialog's question is a window of its own, whose text xdotool cannot read.
+void reportQuestions(const std::atomic<bool>& stop) {
+    HWND reported = nullptr;
+    while (!stop) {
+        std::pair<HWND, std::string> found{nullptr, {}};
+        ::EnumWindows(
+            [](HWND window, LPARAM data) -> BOOL {
+                auto* found = reinterpret_cast<std::pair<HWND, std::string>*>(data);
+                found->second = messageBoxText(window);
+                if (found->second.empty()) return TRUE;
+                found->first = window;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&found));
+        if (found.first != nullptr && found.first != reported) say("question: " + found.second);
+        reported = found.first;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
 }
 
@@ -92,6 +135,8 @@ int main() {
         std::to_string(::GetDpiForWindow(window.handle())) + " dpi");
 
     std::thread asker;
+    std::thread questions;
+    std::atomic<bool> stopQuestions{false};
     auto closeAskedAt = std::chrono::steady_clock::now();
     if (mode.starts_with("close-")) {
         asker = std::thread([&] {
@@ -105,6 +150,7 @@ int main() {
             shell.quit();
         });
     } else if (mode == "save-dialog" && args.size() >= 3) {
+        questions = std::thread([&] { reportQuestions(stopQuestions); });
         asker = std::thread([&] {
             report(shell.saveFileDialog(args[1], args[2], "Save Markdown File", markdownFilters()));
             shell.quit();
@@ -114,6 +160,8 @@ int main() {
     const auto closedAt = std::chrono::steady_clock::now();
     shell.close();
     if (asker.joinable()) asker.join();
+    stopQuestions = true;
+    if (questions.joinable()) questions.join();
     if (mode.starts_with("close-")) {
         const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(closedAt - closeAskedAt);
         say("closed " + std::to_string(waited.count()) + " ms after the close was asked");

@@ -1,6 +1,7 @@
 #pragma once
-// One COM handler object for a WebView2 callback interface: IUnknown plus its one Invoke,
-// forwarding to a function. Written by hand, as a MinGW build has no WRL.
+// COM objects of our own, written by hand, as a MinGW build has no WRL: IUnknown for an
+// object with one interface, and on it a handler for a WebView2 callback interface, whose
+// one Invoke forwards to a function.
 #include <windows.h>
 
 #include <atomic>
@@ -9,13 +10,12 @@
 
 namespace quillion::win {
 
-template <typename Interface, typename... Args>
-class ComHandler final : public Interface {
+// Interface (iid) and IUnknown, counting references; the object starts with one, which its
+// creator hands on, and deletes itself when the last is released.
+template <typename Interface>
+class ComObject : public Interface {
 public:
-    using Function = std::function<HRESULT(Args...)>;
-
-    // The new handler with one reference, which the caller hands on (see makeHandler).
-    explicit ComHandler(const IID& iid, Function function) : iid_(iid), function_(std::move(function)) {}
+    explicit ComObject(const IID& iid) : iid_(iid) {}
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
         if (object == nullptr) return E_POINTER;
@@ -33,14 +33,30 @@ public:
         if (left == 0) delete this;
         return left;
     }
+
+protected:
+    virtual ~ComObject() = default;
+
+private:
+    const IID iid_;
+    std::atomic<ULONG> references_{1};
+};
+
+template <typename Interface, typename... Args>
+class ComHandler final : public ComObject<Interface> {
+public:
+    using Function = std::function<HRESULT(Args...)>;
+
+    // The new handler with one reference, which the caller hands on (see makeHandler).
+    explicit ComHandler(const IID& iid, Function function)
+        : ComObject<Interface>(iid), function_(std::move(function)) {}
+
     HRESULT STDMETHODCALLTYPE Invoke(Args... args) override { return function_(args...); }
 
 private:
-    ~ComHandler() = default;
+    ~ComHandler() override = default;
 
-    const IID iid_;
     Function function_;
-    std::atomic<ULONG> references_{1};
 };
 
 // Owns one reference to a COM object.

@@ -16,9 +16,9 @@ Result<std::string> showOpenDialog(HWND owner, const std::string& title,
                                    const std::vector<FileFilter>& filters);
 
 // startFolder "" means none (checked to exist by the caller). The first pattern of the first
-// filter, without its "*.", is the default extension: a name typed without one gets it
-// before the system asks whether to replace an existing file, so that question is about the
-// file that will really be written.
+// filter, without its "*.", is the default extension. The answer is the chosen path completed
+// by completeSaveName, the file the save will really write, and the question whether to
+// replace an existing file is about that file, whichever file type was selected.
 Result<std::string> showSaveDialog(HWND owner, const std::string& startFolder,
                                    const std::string& fileName, const std::string& title,
                                    const std::vector<FileFilter>& filters);

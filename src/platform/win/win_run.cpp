@@ -10,8 +10,8 @@
 #include <optional>
 
 #include "bridge/gate.hpp"
+#include "core/background_work.hpp"
 #include "core/wide_text_win.hpp"
-#include "platform/gtk/gtk_background_work.hpp"
 #include "platform/win/win_runtime.hpp"
 #include "platform/win/win_shell.hpp"
 #include "platform/win/win_single_instance.hpp"
@@ -20,9 +20,6 @@
 
 namespace quillion::win {
 namespace {
-
-using gtk::BackgroundWork;
-using gtk::SerialQueue;
 
 // COM for the dialogs and the web view, on the window's thread, for as long as Run runs.
 class ComApartment {

@@ -4,14 +4,9 @@
 #include <vector>
 
 #include "core/app.hpp"
-#include "core/error.hpp"
-// RunEnd and shutdownGrace: how every shell ends (plain C++, no GTK there).
-#include "platform/gtk/gtk_run.hpp"
+#include "core/run_end.hpp"
 
 namespace quillion::win {
-
-using gtk::RunEnd;
-using gtk::shutdownGrace;
 
 // args: the command line after the program's name, handed to a running instance when this
 // is a later launch (Run then ends at once, without an error). log: the program's standard

@@ -1,11 +1,11 @@
-#include "platform/gtk/gtk_background_work.hpp"
+#include "core/background_work.hpp"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <future>
 
-namespace quillion::gtk {
+namespace quillion {
 namespace {
 
 using namespace std::chrono_literals;
@@ -45,4 +45,4 @@ TEST(SerialQueue, StoppingDropsWaitingTasksAndGivesUpOnABlockedOneAtTheDeadline)
 }
 
 }  // namespace
-}  // namespace quillion::gtk
+}  // namespace quillion

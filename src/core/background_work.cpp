@@ -1,6 +1,6 @@
-#include "platform/gtk/gtk_background_work.hpp"
+#include "core/background_work.hpp"
 
-namespace quillion::gtk {
+namespace quillion {
 
 void BackgroundWork::spawn(std::function<void()> task) {
     {
@@ -75,4 +75,4 @@ void SerialQueue::drain() {
     }
 }
 
-}  // namespace quillion::gtk
+}  // namespace quillion

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <thread>
 
-namespace quillion::gtk {
+namespace quillion {
 
 using Deadline = std::chrono::steady_clock::time_point;
 
@@ -51,4 +51,4 @@ private:
     std::thread thread_;
 };
 
-}  // namespace quillion::gtk
+}  // namespace quillion
