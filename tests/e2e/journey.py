@@ -158,7 +158,7 @@ class Journey(unittest.TestCase):
             port = free_port()
             process = self.home.launch(*args, cwd=cwd, QUILLION_INSPECTOR="1",
                                        WEBKIT_INSPECTOR_HTTP_SERVER=inspector_address(port))
-            self.addCleanup(self._show_output, process)
+            self.addCleanup(self._show_output, self.home, process)
 
             def shown():
                 return process.poll() is not None or x11.visible_windows(TITLE)
@@ -166,7 +166,7 @@ class Journey(unittest.TestCase):
             if process.poll() is None:
                 window = windows[0]
                 break
-            errors = process.stderr.read()
+            errors = self.home.errors_of(process)
             # The test display turns a connection away now and then under load; that says
             # nothing about the program, which then starts again.
             if "cannot open the display" not in errors or attempt == 2:
@@ -189,12 +189,12 @@ class Journey(unittest.TestCase):
         return running
 
     @staticmethod
-    def _show_output(process) -> None:
+    def _show_output(home: AppHome, process) -> None:
         """What the program wrote to its error stream, shown with the test's own output."""
         if process.poll() is None:
             process.kill()
             process.wait()
-        text = process.stderr.read() if process.stderr and not process.stderr.closed else ""
+        text = home.errors_of(process)
         if text.strip():
             print(f"--- the program's error stream (pid {process.pid}) ---\n{text}", file=sys.stderr)
 

@@ -20,6 +20,7 @@ class AppHome:
         self.runtime = self._folder("runtime")
         self.runtime.chmod(0o700)
         self.files = self._folder("files")
+        self.output = self._folder("output")
         self.processes: list[subprocess.Popen] = []
 
     def _folder(self, name: str) -> Path:
@@ -57,16 +58,24 @@ class AppHome:
         return path
 
     def launch(self, *args: str, cwd: Path | None = None, **env: str | None) -> subprocess.Popen:
-        process = subprocess.Popen(
-            [self.program, *args],
-            cwd=cwd or self.files,
-            env=self.env(**env),
-            stdout=subprocess.PIPE,
-            stderr=subprocess.PIPE,
-            text=True,
-        )
+        """Starts the program. Its output goes to files, never to pipes: a pipe read only at
+        the end fills up (the web process writes a few hundred bytes for every media element
+        that finds no sound card), and the program then blocks on its next write."""
+        number = len(self.processes)
+        with open(self.output / f"{number}.out", "w") as out, open(self.output / f"{number}.err", "w") as err:
+            process = subprocess.Popen(
+                [self.program, *args],
+                cwd=cwd or self.files,
+                env=self.env(**env),
+                stdout=out,
+                stderr=err,
+            )
         self.processes.append(process)
         return process
+
+    def errors_of(self, process: subprocess.Popen) -> str:
+        """What process has written to its error stream so far."""
+        return (self.output / f"{self.processes.index(process)}.err").read_text(errors="replace")
 
     def install_url_handler(self, scheme: str) -> Path:
         """Makes a fake program the default handler of scheme; returns the file it appends
@@ -95,9 +104,6 @@ class AppHome:
                 except subprocess.TimeoutExpired:
                     process.kill()
                     process.wait()
-            for stream in (process.stdout, process.stderr):
-                if stream:
-                    stream.close()
         shutil.rmtree(self.root, ignore_errors=True)
 
 

@@ -52,7 +52,7 @@ class PageCrash(WindowCase):
         self.assertIsNone(process.poll(), "the program ended before the user read the message")
         x11.press(message, "Return")
         self.assertEqual(process.wait(15), 1)
-        self.assertRegex(process.stderr.read(), r"\d\d:\d\d:\d\d the editor's web process crashed")
+        self.assertRegex(self.home.errors_of(process), r"\d\d:\d\d:\d\d the editor's web process crashed")
         self.assertEqual(x11.visible_windows("Quillion"), [])
 
 
