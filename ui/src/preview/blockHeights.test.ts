@@ -1,0 +1,57 @@
+import { describe, expect, it } from "vitest";
+import { BlockHeights, blocksEdit } from "./blockHeights";
+
+const blocks = (...names: string[]) => names.map((name) => `<p>${name}</p>\n`);
+
+describe("blocksEdit", () => {
+  it.each([
+    ["nothing", "abc", "abc", { head: 3, tail: 0, removed: 0, added: 0 }],
+    ["one changed", "abc", "aXc", { head: 1, tail: 1, removed: 1, added: 1 }],
+    ["added at the start", "abc", "Zabc", { head: 0, tail: 3, removed: 0, added: 1 }],
+    ["removed at the end", "abc", "ab", { head: 2, tail: 0, removed: 1, added: 0 }],
+    ["a repeated block removed", "aab", "ab", { head: 1, tail: 1, removed: 1, added: 0 }],
+    ["all of it", "ab", "XYZ", { head: 0, tail: 0, removed: 2, added: 3 }],
+  ])("%s", (_case, old, next, edit) => {
+    expect(blocksEdit(blocks(...old), blocks(...next))).toEqual(edit);
+  });
+});
+
+describe("BlockHeights", () => {
+  function measured(names: string, heights: number[]) {
+    const known = new BlockHeights();
+    known.follow(blocks(...names));
+    heights.forEach((height, index) => known.measure(index, height));
+    return known;
+  }
+
+  it("keeps the heights of blocks an edit left alone, and estimates the new ones from the measured", () => {
+    const known = measured("abcd", [10, 20, 30, 40]);
+    known.follow(blocks("a", "X", "Y", "c", "d"));
+    expect([0, 3, 4].map((index) => known.heightOf(index))).toEqual([10, 30, 40]);
+    // The blocks left, a, c and d, measured 80 px for their 30 characters of markup.
+    expect(known.heightOf(1)).toBeCloseTo((80 / 30) * 10);
+    expect(known.total).toBeCloseTo(80 + 2 * (80 / 30) * 10);
+  });
+
+  it("estimates every block again once the width changed", () => {
+    const known = measured("ab", [10, 30]);
+    known.forgetAll();
+    expect(known.heightOf(0)).toBe(known.heightOf(1));
+  });
+
+  it.each([
+    ["the first screen", 0, 25, { from: 0, to: 3 }],
+    ["a span inside one block", 12, 18, { from: 1, to: 2 }],
+    ["from a block's very end", 10, 25, { from: 1, to: 3 }],
+    ["above the start", -50, -10, { from: 0, to: 0 }],
+    ["past the end", 200, 300, { from: 4, to: 4 }],
+    ["everything", -10, 1000, { from: 0, to: 4 }],
+  ])("finds the blocks that reach into %s", (_case, top, bottom, range) => {
+    // Blocks at 0-10, 10-20, 20-30, 30-100.
+    expect(measured("abcd", [10, 10, 10, 70]).rangeAround(top, bottom)).toEqual(range);
+  });
+
+  it("finds every block in a preview that measured nothing, as a page without layout does", () => {
+    expect(measured("abc", [0, 0, 0]).rangeAround(-600, 600)).toEqual({ from: 0, to: 3 });
+  });
+});

@@ -1,0 +1,128 @@
+// The height of each of the preview's top-level blocks: measured for those that have been on
+// the page, estimated from their length for the others. The preview lays out only the blocks
+// near its viewport; these heights stand in for the rest.
+
+/** How a list of blocks changed: the blocks before head and the last tail blocks are kept. */
+export interface BlocksEdit {
+  head: number;
+  tail: number;
+  removed: number;
+  added: number;
+}
+
+/** Blocks [from, to). */
+export interface BlockRange {
+  from: number;
+  to: number;
+}
+
+// Before anything is measured: the preview's text at its width, about 100 characters of
+// markup to a 25 px line.
+const defaultPixelsPerCharacter = 0.25;
+
+export function blocksEdit(old: readonly string[], next: readonly string[]): BlocksEdit {
+  let head = 0;
+  while (head < old.length && head < next.length && old[head] === next[head]) head += 1;
+  let tail = 0;
+  while (tail < old.length - head && tail < next.length - head && old[old.length - 1 - tail] === next[next.length - 1 - tail]) {
+    tail += 1;
+  }
+  return { head, tail, removed: old.length - head - tail, added: next.length - head - tail };
+}
+
+export class BlockHeights {
+  private blocks: readonly string[] = [];
+  // NaN where a block has not been measured since it last changed.
+  private measured: number[] = [];
+  private measuredHeight = 0;
+  private measuredLength = 0;
+  private offsets: Float64Array | undefined;
+
+  get count(): number {
+    return this.blocks.length;
+  }
+
+  /** Takes the next list of blocks, keeping what is known of the unchanged ones. */
+  follow(next: readonly string[]): BlocksEdit {
+    const edit = blocksEdit(this.blocks, next);
+    if (edit.removed > 0 || edit.added > 0) {
+      for (let i = edit.head; i < edit.head + edit.removed; i += 1) this.forget(i);
+      const fresh: number[] = new Array<number>(edit.added).fill(NaN);
+      this.measured = [...this.measured.slice(0, edit.head), ...fresh, ...this.measured.slice(edit.head + edit.removed)];
+      this.offsets = undefined;
+    }
+    this.blocks = next;
+    return edit;
+  }
+
+  /** Forgets every measurement, as when the preview's width changed. */
+  forgetAll(): void {
+    this.measured.fill(NaN);
+    this.measuredHeight = 0;
+    this.measuredLength = 0;
+    this.offsets = undefined;
+  }
+
+  measure(index: number, height: number): void {
+    const known = this.measured[index];
+    if (known === height) return;
+    this.forget(index);
+    this.measured[index] = height;
+    this.measuredHeight += height;
+    this.measuredLength += this.blocks[index].length;
+    this.offsets = undefined;
+  }
+
+  heightOf(index: number): number {
+    const known = this.measured[index];
+    if (!Number.isNaN(known)) return known;
+    const perCharacter = this.measuredLength > 0 ? this.measuredHeight / this.measuredLength : defaultPixelsPerCharacter;
+    return this.blocks[index].length * perCharacter;
+  }
+
+  /** Where block index starts; index may be count, the end of the last block. */
+  offsetOf(index: number): number {
+    return this.allOffsets()[index];
+  }
+
+  get total(): number {
+    return this.allOffsets()[this.blocks.length];
+  }
+
+  /** The blocks that reach into [top, bottom). */
+  rangeAround(top: number, bottom: number): BlockRange {
+    const offsets = this.allOffsets();
+    const count = this.blocks.length;
+    // The first block that ends below top, and the first that starts at bottom or lower.
+    const from = Math.min(firstAbove(offsets, top, 1, count + 1) - 1, count);
+    const to = Math.min(firstAbove(offsets, bottom - 1e-6, from, count + 1), count);
+    return { from, to: Math.max(from, to) };
+  }
+
+  private forget(index: number): void {
+    const known = this.measured[index];
+    if (known === undefined || Number.isNaN(known)) return;
+    this.measured[index] = NaN;
+    this.measuredHeight -= known;
+    this.measuredLength -= this.blocks[index].length;
+  }
+
+  private allOffsets(): Float64Array {
+    if (!this.offsets) {
+      const offsets = new Float64Array(this.blocks.length + 1);
+      for (let i = 0; i < this.blocks.length; i += 1) offsets[i + 1] = offsets[i] + this.heightOf(i);
+      this.offsets = offsets;
+    }
+    return this.offsets;
+  }
+}
+
+// The first i in [low, high) with offsets[i] > value, or high.
+function firstAbove(offsets: Float64Array, value: number, low: number, high: number): number {
+  while (low < high) {
+    const middle = (low + high) >>> 1;
+    if (offsets[middle] > value) high = middle;
+    else low = middle + 1;
+  }
+  return low;
+}
