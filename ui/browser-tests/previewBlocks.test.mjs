@@ -54,11 +54,11 @@ describe("preview by blocks", () => {
     await page.screenshot({ path: join(artifactsDir, "preview-blocks-after-fence.png") });
   });
 
-  it("shows a 1 MB document's first blocks before the rest is rendered", async () => {
+  it("shows a 1 MB document's first screen before the rest is rendered, and holds only what is near the viewport", async () => {
     const { page, editor, preview } = browser.opened;
     // Without its videos, which would reach for addresses this machine cannot resolve.
     const text = benchDocument("1m").replace(/^::video\[.*$/gm, "");
-    const lastHeading = text.slice(text.lastIndexOf("\n## ") + 4, text.indexOf("\n", text.lastIndexOf("\n## ") + 4));
+    const headings = text.match(/^## .*$/gm).map((heading) => heading.slice(3));
     // Counts the article's blocks each time the preview changes.
     await preview.evaluate((article) => {
       window.blockCounts = [];
@@ -67,11 +67,50 @@ describe("preview by blocks", () => {
     // The whole document as one change, as a paste brings it, in place of the welcome text.
     await selectInEditor(editor, 0, (await editorText(page)).length);
     await pasteIntoEditor(editor, text);
-    await preview.locator("h2", { hasText: lastHeading }).waitFor({ timeout: 60_000 });
+    await preview.locator("h2", { hasText: headings[0] }).waitFor({ timeout: 60_000 });
+    // Scrolled to its end, the pane shows the document's last heading.
+    await page.waitForFunction(
+      (last) => {
+        const pane = document.querySelector(".previewPane");
+        pane.scrollTop = pane.scrollHeight;
+        return [...pane.querySelectorAll("h2")].some((heading) => heading.textContent === last);
+      },
+      headings.at(-1),
+      { timeout: 60_000, polling: 200 },
+    );
     const counts = await page.evaluate(() => window.blockCounts);
-    const finalCount = counts.at(-1);
-    assert.ok(finalCount > 1000, `the whole document has ${finalCount} blocks`);
-    assert.ok(counts[0] > 0 && counts[0] < finalCount / 10, `first shown ${counts[0]} of ${finalCount} blocks`);
-    await page.screenshot({ path: join(artifactsDir, "preview-blocks-1m-done.png") });
+    assert.ok(counts[0] > 0 && counts[0] < 100, `first shown ${counts[0]} blocks`);
+    const held = Math.max(...counts);
+    assert.ok(held < 300, `the article held up to ${held} of the document's thousands of blocks`);
+    assert.equal(await preview.locator("h2", { hasText: headings[0] }).count(), 0, "the first heading is still on the page");
+    await page.screenshot({ path: join(artifactsDir, "preview-blocks-1m-end.png") });
   });
+
+  it("keeps the block in view in place while blocks above it change height", async () => {
+    const { page, editor, preview } = browser.opened;
+    const long = Array.from({ length: 400 }, (_, index) => `Paragraph ${index} of a long preview.`);
+    await selectInEditor(editor, 0, (await editorText(page)).length);
+    await pasteIntoEditor(editor, long.join("\n\n"));
+    await preview.locator("p", { hasText: "Paragraph 0 of" }).waitFor();
+    await selectInEditor(editor, 0);
+    // Halfway down the preview, then a first paragraph that grows by many lines.
+    const inView = async () =>
+      preview.evaluate((article) => {
+        const paneTop = article.parentElement.getBoundingClientRect().top;
+        const first = [...article.children].find((element) => element.getBoundingClientRect().bottom > paneTop);
+        return { text: first.textContent, top: Math.round(first.getBoundingClientRect().top - paneTop) };
+      });
+    await preview.evaluate((article) => {
+      article.parentElement.scrollTop = article.parentElement.scrollHeight / 2;
+    });
+    await page.waitForTimeout(300);
+    const before = await inView();
+    const height = await preview.evaluate((article) => article.parentElement.scrollHeight);
+    await pasteIntoEditor(editor, "More words. ".repeat(60));
+    // The first paragraph is off screen: its new length shows in the pane's height.
+    await page.waitForFunction((was) => document.querySelector(".previewPane").scrollHeight > was, height);
+    await page.waitForTimeout(300);
+    assert.deepEqual(await inView(), before);
+  });
+
 });

@@ -129,7 +129,9 @@ export class WindowedArticle {
     for (let step = 0; step < 4; step += 1) {
       this.measureShown();
       const wanted = this.wantedRange();
-      if (wanted.from === this.range.from && wanted.to === this.range.to) break;
+      // An edit may have taken blocks of the range off the page.
+      const whole = this.shown.length === this.range.to - this.range.from;
+      if (wanted.from === this.range.from && wanted.to === this.range.to && whole) break;
       this.showRange(wanted);
       this.setPadding();
     }
