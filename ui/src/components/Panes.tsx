@@ -14,7 +14,7 @@ export function Panes({ viewMode, content, editor }: Props) {
   return (
     <div className={`panes ${viewMode}`}>
       {viewMode !== "preview" && <EditorPane editor={editor} />}
-      <PreviewPane content={content} shown={viewMode !== "edit"} />
+      <PreviewPane content={content} shown={viewMode !== "edit"} besideEditor={viewMode === "split"} />
     </div>
   );
 }

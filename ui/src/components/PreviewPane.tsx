@@ -2,18 +2,28 @@ import type { Text } from "@codemirror/state";
 import { memo, useDeferredValue, useMemo, useState } from "react";
 import { PreviewArticle } from "../preview/PreviewArticle";
 import { usePreviewHtml } from "../preview/usePreviewHtml";
+import { useThrottled } from "../preview/useThrottled";
 
 interface Props {
   content: Text;
   shown: boolean;
+  // Whether the editor is on screen beside it, taking keys.
+  besideEditor: boolean;
 }
+
+// While keys keep coming, the preview beside the editor follows the text this often: each
+// render and the layout of what it changed cost more than the key itself, and a typist reads
+// the preview when they pause. The first key after a pause shows at once, the last within
+// this time.
+export const previewIntervalMs = 400;
 
 // The preview pane and the rendering behind it. The rendering lives here, not in the app,
 // so that its deferred render and each finished preview re-render this pane alone rather
 // than the whole window, which on a long document costs a key its time. It stays mounted
 // while the pane is hidden, so the preview is ready when the pane comes back.
-export const PreviewPane = memo(function PreviewPane({ content, shown }: Props) {
-  const blocks = usePreviewHtml(useDeferredString(useTextWhileShown(content, shown)));
+export const PreviewPane = memo(function PreviewPane({ content, shown, besideEditor }: Props) {
+  const followed = useThrottled(useTextWhileShown(content, shown), besideEditor ? previewIntervalMs : 0);
+  const blocks = usePreviewHtml(useDeferredString(followed));
   if (!shown) return null;
   return (
     <section className="previewPane" aria-label="Markdown preview">
