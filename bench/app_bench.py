@@ -356,6 +356,12 @@ def open_run(session, subject, argv, wm_class, home, path, doc, run, edits, memo
         r.close()
 
 
+def preview_scroll(target):
+    """The page's step towards the last heading ("last") or the caret's ("caret")."""
+    with open(os.path.join(HERE, "preview_scroll.js"), encoding="utf-8") as script:
+        return f"({script.read()})({json.dumps(target)})"
+
+
 def wait_page(r, page, expression, timeout, what, interval=0.1):
     """Polls expression in the page until it is true; the program must keep running."""
     deadline = time.monotonic() + timeout
@@ -399,12 +405,10 @@ def typing_run(session, argv, home, path, doc, run, keys, gap_ms):
             r.pump(0.02)
         r.wait_settled(0.0)
         page = Inspector(port, timeout=60)
-        text = open(path, encoding="utf-8").read()
-        last_heading = [line[3:] for line in text.splitlines() if line.startswith("## ")][-1]
-        wait_page(r, page, "[...document.querySelectorAll('.previewPane article.markdown h2')]"
-                  f".some((h) => h.textContent.includes({json.dumps(last_heading)}))", 180, "the whole preview")
+        wait_page(r, page, preview_scroll("last"), 180, "the whole preview")
         focus_editor(r, page)
         page.run(CARET_IN_MIDDLE)
+        wait_page(r, page, preview_scroll("caret"), 60, "the paragraph typed into in the preview")
         page.run(MEASURE_KEYS)
         time.sleep(0.5)
         keys_typed = typed(keys)

@@ -36,6 +36,11 @@ function measureKeys() {
   );
 }
 
+// The page's step towards the last heading ("last") or the caret's ("caret") in the preview,
+// which holds only the blocks near its viewport.
+// Made a function here: the page's policy refuses to evaluate text.
+const previewScroll = (0, eval)(readFileSync(new URL("./preview_scroll.js", import.meta.url), "utf8"));
+
 const percentile = (sorted, p) => sorted[Math.min(sorted.length - 1, Math.floor((sorted.length * p) / 100))];
 
 // A caret at the end of a paragraph in the middle of the document.
@@ -62,8 +67,7 @@ async function openQuillion(page, url, text) {
     setValue.call(area, value);
     area.dispatchEvent(new Event("input", { bubbles: true }));
   }, text);
-  const lastHeading = text.match(/^## (.*)$/gm).at(-1).slice(3);
-  await page.locator(".previewPane article.markdown h2", { hasText: lastHeading }).waitFor({ timeout: 180_000 });
+  await page.waitForFunction(previewScroll, "last", { timeout: 180_000, polling: 100 });
   return editor;
 }
 
@@ -92,6 +96,7 @@ async function typeInto(browser, url, subject, doc, text, run) {
       area.focus();
       area.setSelectionRange(at, at);
     }, caretIn(text));
+    if (!bare) await page.waitForFunction(previewScroll, "caret", { timeout: 60_000, polling: 100 });
     await page.evaluate(measureKeys);
     await page.waitForTimeout(500);
     // The floor needs fewer keys: it is only there to compare with.
