@@ -1,8 +1,8 @@
 import type { Text } from "@codemirror/state";
-import { memo, useDeferredValue, useMemo, useState } from "react";
+import { memo, useDeferredValue, useEffect, useMemo, useRef, useState } from "react";
 import { PreviewArticle } from "../preview/PreviewArticle";
 import { usePreviewHtml } from "../preview/usePreviewHtml";
-import { useThrottled } from "../preview/useThrottled";
+import { useThrottled } from "../timing/useThrottled";
 
 interface Props {
   content: Text;
@@ -22,7 +22,13 @@ export const previewIntervalMs = 400;
 // than the whole window, which on a long document costs a key its time. It stays mounted
 // while the pane is hidden, so the preview is ready when the pane comes back.
 export const PreviewPane = memo(function PreviewPane({ content, shown, besideEditor }: Props) {
-  const followed = useThrottled(useTextWhileShown(content, shown), besideEditor ? previewIntervalMs : 0);
+  // A pane shown again catches up at once.
+  const wasShown = useRef(shown);
+  useEffect(() => {
+    wasShown.current = shown;
+  });
+  const typing = besideEditor && wasShown.current;
+  const followed = useThrottled(useTextWhileShown(content, shown), typing ? previewIntervalMs : 0);
   const blocks = usePreviewHtml(useDeferredString(followed));
   if (!shown) return null;
   return (

@@ -1,5 +1,6 @@
 import type { Text } from "@codemirror/state";
 import { memo } from "react";
+import { useThrottled } from "../timing/useThrottled";
 import { editorTextStats } from "../session/documentStats";
 
 interface Props {
@@ -8,9 +9,12 @@ interface Props {
   notice: string;
 }
 
-// The count follows every key: it costs what the key changed, not the document's length.
+// While keys keep coming the count follows them this often, in frames of its own (see
+// useThrottled). Counting costs what changed since the last count, not the document's length.
+const countIntervalMs = 400;
+
 export const StatusBar = memo(function StatusBar({ dirty, content, notice }: Props) {
-  const stats = editorTextStats(content);
+  const stats = editorTextStats(useThrottled(content, countIntervalMs));
   return (
     <footer className="statusbar">
       <span>{dirty ? "Unsaved changes" : "Saved"}</span>

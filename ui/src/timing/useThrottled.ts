@@ -1,0 +1,38 @@
+import { useEffect, useRef, useState } from "react";
+
+// The value, following changes at most once per intervalMs: the first change after a quiet
+// spell in the next frame, later ones together at the end of the interval. The latest value
+// always arrives. With an interval of 0 every change is taken at once.
+// Even the first change waits for the frame after the key's own: the window then redraws
+// the key's few pixels and what follows it as two small areas, not as one box around both,
+// which costs a software-drawn window more than the key itself.
+export function useThrottled<T>(value: T, intervalMs: number): T {
+  const [followed, setFollowed] = useState(value);
+  const lastChange = useRef(-Infinity);
+  useEffect(() => {
+    if (value === followed) return;
+    const take = () => {
+      lastChange.current = performance.now();
+      setFollowed(value);
+    };
+    if (intervalMs === 0) {
+      take();
+      return;
+    }
+    const wait = lastChange.current + intervalMs - performance.now();
+    if (wait > 0) {
+      const timer = setTimeout(take, wait);
+      return () => clearTimeout(timer);
+    }
+    // After the next frame is drawn: a task queued from the frame's callback.
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    const frame = requestAnimationFrame(() => {
+      timer = setTimeout(take, 0);
+    });
+    return () => {
+      cancelAnimationFrame(frame);
+      clearTimeout(timer);
+    };
+  }, [value, followed, intervalMs]);
+  return followed;
+}
