@@ -14,8 +14,10 @@ namespace quillion::gtk {
 
 class GtkBridge {
 public:
-    // secret: this launch's, shared with the shell's event delivery.
-    GtkBridge(App& app, BackgroundWork& work, const MainWindow& mainWindow, std::string secret);
+    // secret: this launch's, shared with the shell's event delivery; mediaBase: where the
+    // page finds local media, told to it by the bridge script.
+    GtkBridge(App& app, BackgroundWork& work, const MainWindow& mainWindow, std::string secret,
+              std::string mediaBase);
     GtkBridge(const GtkBridge&) = delete;
     GtkBridge& operator=(const GtkBridge&) = delete;
 
@@ -31,6 +33,7 @@ private:
     BackgroundWork& work_;
     const MainWindow& main_;
     const std::string secret_;
+    const std::string mediaBase_;
 };
 
 }  // namespace quillion::gtk

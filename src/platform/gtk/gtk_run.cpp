@@ -57,10 +57,15 @@ void onWindowDestroyed(GtkWidget*, gpointer data) {
 // still blocked at the end.
 struct ShellParts {
     explicit ShellParts(App& app)
-        : secret(bridge::makeLaunchSecret()), shell(main, secret), bridge(app, work, main, secret) {}
+        : secret(bridge::makeLaunchSecret()),
+          mediaToken(bridge::makeLaunchSecret()),
+          shell(main, secret),
+          bridge(app, work, main, secret, mediaBaseOf(mediaToken)) {}
 
     MainWindow main;
     const std::string secret;
+    // Apart from the secret: it shows in every media address the page writes.
+    const std::string mediaToken;
     GtkShell shell;
     BackgroundWork work;
     GtkBridge bridge;
@@ -140,7 +145,7 @@ RunEnd Run(App& app, int argc, char** argv) {
             started = true;
             addBuildTreeIcons();
             WebKitWebContext* context = webkit_web_context_get_default();
-            registerAppScheme(context, app.Assets());
+            registerAppScheme(context, app.Assets(), parts->mediaToken);
             if (!automation) {
                 session = persistentSession();
                 opener.open(application, session.get(), false);
