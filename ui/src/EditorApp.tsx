@@ -103,7 +103,7 @@ export function EditorApp() {
           onToggleTheme={toggleTheme}
         />
         <Toolbar commands={editing} canUndo={session.undoDepth > 0} canRedo={session.redoDepth > 0} />
-        <Panes viewMode={viewMode} content={document.content} editor={editor} />
+        <Panes viewMode={viewMode} content={document.content} documentPath={document.path} editor={editor} />
         <StatusBar dirty={dirty} content={document.content} notice={session.notice} />
       </section>
     </main>

@@ -1,23 +1,28 @@
 import type { Text } from "@codemirror/state";
 import { memo, useDeferredValue, useMemo, useState } from "react";
+import { mediaBase } from "../backend/bridgeGlobals";
+import { documentFolder, type MediaPlace } from "../preview/mediaAddress";
 import { PreviewArticle } from "../preview/PreviewArticle";
 import { usePreviewHtml } from "../preview/usePreviewHtml";
 
 interface Props {
   content: Text;
   shown: boolean;
+  // The document's file, "" for none: its folder is where relative pictures are found.
+  documentPath: string;
 }
 
 // The preview pane and the rendering behind it. The rendering lives here, not in the app,
 // so that its deferred render and each finished preview re-render this pane alone rather
 // than the whole window, which on a long document costs a key its time. It stays mounted
 // while the pane is hidden, so the preview is ready when the pane comes back.
-export const PreviewPane = memo(function PreviewPane({ content, shown }: Props) {
-  const blocks = usePreviewHtml(useDeferredString(useTextWhileShown(content, shown)));
+export const PreviewPane = memo(function PreviewPane({ content, shown, documentPath }: Props) {
+  const media = useMediaPlace(documentPath);
+  const blocks = usePreviewHtml(useDeferredString(useTextWhileShown(content, shown)), media);
   if (!shown) return null;
   return (
     <section className="previewPane" aria-label="Markdown preview">
-      <PreviewArticle blocks={blocks} />
+      <PreviewArticle blocks={blocks} mediaBase={media?.base} />
     </section>
   );
 });
@@ -35,4 +40,12 @@ function useTextWhileShown(content: Text, shown: boolean): Text {
 function useDeferredString(content: Text): string {
   const deferred = useDeferredValue(content);
   return useMemo(() => deferred.toString(), [deferred]);
+}
+
+// Where the document's local pictures load from; a new value only when the folder changes,
+// so that saving in the same folder renders nothing anew.
+function useMediaPlace(documentPath: string): MediaPlace | undefined {
+  const base = mediaBase();
+  const folder = documentFolder(documentPath);
+  return useMemo(() => (base ? { base, folder } : undefined), [base, folder]);
 }
