@@ -32,14 +32,6 @@ MediaResponse refusal(int status) {
 
 }  // namespace
 
-bool isMediaAddress(std::string_view uri) {
-    const std::string prefix = std::string(mediaOrigin) + "/";
-    if (uri.size() < prefix.size()) return false;
-    return std::equal(prefix.begin(), prefix.end(), uri.begin(), [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-    });
-}
-
 std::optional<std::string> mediaFilePath(std::string_view requestPath, std::string_view token,
                                          PathStyle style) {
     const auto elements = requestPathElements(requestPath);

@@ -13,11 +13,6 @@
 
 namespace quillion::bridge {
 
-// Where the GTK shell serves local media; the page's own origin is quillion://app.
-inline constexpr std::string_view mediaOrigin = "quillion://local";
-
-bool isMediaAddress(std::string_view uri);
-
 // How the file path after the token is written: "/home/ann/a.png" as "home/ann/a.png";
 // "C:\docs\a.png" as "C:/docs/a.png".
 enum class PathStyle { posix, windows };

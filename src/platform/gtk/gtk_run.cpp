@@ -14,6 +14,7 @@
 #include "platform/gtk/gtk_close.hpp"
 #include "platform/gtk/gtk_gl_probe.hpp"
 #include "platform/gtk/gtk_main_window.hpp"
+#include "platform/gtk/gtk_media_server.hpp"
 #include "platform/gtk/gtk_navigation.hpp"
 #include "platform/gtk/gtk_object.hpp"
 #include "platform/gtk/gtk_page_crash.hpp"
@@ -58,14 +59,14 @@ void onWindowDestroyed(GtkWidget*, gpointer data) {
 struct ShellParts {
     explicit ShellParts(App& app)
         : secret(bridge::makeLaunchSecret()),
-          mediaToken(bridge::makeLaunchSecret()),
+          media(bridge::makeLaunchSecret()),
           shell(main, secret),
-          bridge(app, work, main, secret, mediaBaseOf(mediaToken)) {}
+          bridge(app, work, main, secret, media.base()) {}
 
     MainWindow main;
     const std::string secret;
-    // Apart from the secret: it shows in every media address the page writes.
-    const std::string mediaToken;
+    // With a token apart from the secret: it shows in every media address the page writes.
+    GtkMediaServer media;
     GtkShell shell;
     BackgroundWork work;
     GtkBridge bridge;
@@ -145,7 +146,7 @@ RunEnd Run(App& app, int argc, char** argv) {
             started = true;
             addBuildTreeIcons();
             WebKitWebContext* context = webkit_web_context_get_default();
-            registerAppScheme(context, app.Assets(), parts->mediaToken);
+            registerAppScheme(context, app.Assets());
             if (!automation) {
                 session = persistentSession();
                 opener.open(application, session.get(), false);

@@ -1,8 +1,5 @@
 #pragma once
-// Our own secure scheme: the interface folder on quillion://app/, and the document's own
-// pictures and videos on quillion://local/<media token>/.
-#include <string>
-
+// Serves the interface folder to the web view on our own secure scheme (quillion://app/).
 #include <webkit/webkit.h>
 
 #include "core/embedded_tree.hpp"
@@ -10,9 +7,6 @@
 namespace quillion::gtk {
 
 // folder must outlive the context (it is the App's, which lives for the whole process).
-void registerAppScheme(WebKitWebContext* context, const EmbeddedTree& folder, std::string mediaToken);
-
-// Where the page finds local media: "quillion://local/<media token>/".
-std::string mediaBaseOf(const std::string& mediaToken);
+void registerAppScheme(WebKitWebContext* context, const EmbeddedTree& folder);
 
 }  // namespace quillion::gtk

@@ -31,6 +31,18 @@ describe("replaceChangedBlocks", () => {
     for (const element of kept) expect(states[0].children).toContain(element);
   });
 
+  it("hands over exactly the nodes it puts in, before they are in the page", () => {
+    const article = document.createElement("article");
+    const handed: string[][] = [];
+    const record = (nodes: readonly Node[]) => handed.push(nodes.map((node) => `${node.textContent}${node.isConnected ? " (in)" : ""}`));
+    document.body.append(article);
+    const shown = replaceChangedBlocks(article, empty, [p("a"), p("b")], record);
+    replaceChangedBlocks(article, shown, [p("a"), p("B"), p("c")], record);
+    replaceChangedBlocks(article, empty, ["text<p>d</p>\n"], record);
+    article.remove();
+    expect(handed).toEqual([["a", "\n", "b", "\n"], ["B", "\n", "c", "\n"], ["text", "d", "\n"]]);
+  });
+
   it("leaves the element alone when nothing changed", () => {
     const blocks = [p("a"), p("b")];
     const article = document.createElement("article");

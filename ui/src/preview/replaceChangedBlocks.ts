@@ -16,8 +16,14 @@ function nodesPerBlock(block: string): number {
 }
 
 // Makes element show next, keeping the nodes of the blocks at its start and end that are
-// unchanged since shown and replacing only those between.
-export function replaceChangedBlocks(element: Element, shown: ShownBlocks, next: readonly string[]): ShownBlocks {
+// unchanged since shown and replacing only those between; onInserted receives the nodes
+// to be put in anew just before they go in, while their pictures have not started loading.
+export function replaceChangedBlocks(
+  element: Element,
+  shown: ShownBlocks,
+  next: readonly string[],
+  onInserted: (nodes: readonly Node[]) => void = () => {},
+): ShownBlocks {
   const old = shown.blocks;
   let head = 0;
   while (head < old.length && head < next.length && old[head] === next[head]) head += 1;
@@ -32,7 +38,9 @@ export function replaceChangedBlocks(element: Element, shown: ShownBlocks, next:
   const expected = changed.reduce((sum, block) => sum + nodesPerBlock(block), 0);
   if (parsed.length !== expected) {
     // Not shaped as expected: show it whole, as one block.
-    element.replaceChildren(...parse(next.join("")));
+    const all = parse(next.join(""));
+    onInserted(all);
+    element.replaceChildren(...all);
     return { blocks: [next.join("")], nodes: [[...element.childNodes]] };
   }
 
@@ -42,6 +50,7 @@ export function replaceChangedBlocks(element: Element, shown: ShownBlocks, next:
   }
   const fragment = document.createDocumentFragment();
   fragment.append(...parsed);
+  onInserted(parsed);
   element.insertBefore(fragment, before);
 
   const changedNodes: Node[][] = [];
