@@ -77,5 +77,21 @@ TEST(PageAddress, OnlyThePagesOwnOriginCountsAsTheApp) {
               bridge::NavigationDecision::openExternally);
 }
 
+TEST(PageAddress, MediaHasAnOriginOfItsOwn) {
+    struct Case {
+        const char* address;
+        const char* mediaPath;
+    };
+    const Case cases[] = {
+        {"https://local.quillion.invalid/t0ken/C:/pics/a%20b.png?reload=2#x", "/t0ken/C:/pics/a%20b.png"},
+        {"https://app.quillion.invalid/t0ken/C:/pics/a.png", ""},
+        {"https://local.quillion.invalid.evil.example/t0ken/C:/a.png", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(mediaPathOf(c.address), c.mediaPath) << c.address;
+        EXPECT_FALSE(bridge::isAppPage(asBridgeAddress(c.address))) << c.address;
+    }
+}
+
 }  // namespace
 }  // namespace quillion::win
