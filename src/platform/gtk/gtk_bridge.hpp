@@ -14,16 +14,15 @@ namespace quillion::gtk {
 
 class GtkBridge {
 public:
-    // secret: this launch's, shared with the shell's event delivery; mediaBase: where the
-    // page finds local media, told to it by the bridge script.
-    GtkBridge(App& app, BackgroundWork& work, const MainWindow& mainWindow, std::string secret,
-              std::string mediaBase);
+    // secret: this launch's, shared with the shell's event delivery.
+    GtkBridge(App& app, BackgroundWork& work, const MainWindow& mainWindow, std::string secret);
     GtkBridge(const GtkBridge&) = delete;
     GtkBridge& operator=(const GtkBridge&) = delete;
 
     // Adds the bridge script and the message handler to a view's content manager. The
-    // address of the main window's view vouches for every sender.
-    void install(WebKitUserContentManager* contentManager);
+    // address of the main window's view vouches for every sender. mediaBase: where the page
+    // finds local media, told to it by the bridge script.
+    void install(WebKitUserContentManager* contentManager, const std::string& mediaBase);
 
 private:
     static gboolean onMessage(WebKitUserContentManager*, JSCValue* value,
@@ -33,7 +32,6 @@ private:
     BackgroundWork& work_;
     const MainWindow& main_;
     const std::string secret_;
-    const std::string mediaBase_;
 };
 
 }  // namespace quillion::gtk

@@ -1,6 +1,7 @@
 #include "platform/gtk/gtk_run.hpp"
 
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include <gtk/gtk.h>
@@ -58,19 +59,17 @@ void onWindowDestroyed(GtkWidget*, gpointer data) {
 // still blocked at the end.
 struct ShellParts {
     explicit ShellParts(App& app)
-        : secret(bridge::makeLaunchSecret()),
-          media(bridge::makeLaunchSecret()),
-          shell(main, secret),
-          bridge(app, work, main, secret, media.base()) {}
+        : secret(bridge::makeLaunchSecret()), shell(main, secret), bridge(app, work, main, secret) {}
 
     MainWindow main;
     const std::string secret;
-    // With a token apart from the secret: it shows in every media address the page writes.
-    GtkMediaServer media;
     GtkShell shell;
     BackgroundWork work;
     GtkBridge bridge;
     SerialQueue handOvers;
+    // Started with the first window; a second launch, which only hands over, opens no port.
+    // Its token is apart from the secret: it shows in every media address the page writes.
+    std::optional<GtkMediaServer> media;
 };
 
 // Everything the one window needs, wired together on the main thread.
@@ -83,10 +82,11 @@ struct WindowOpener {
     MainWindow& main;
     bool developerExtras;
     std::string pageCrash;  // why the page's web process ended, once it did
+    std::string mediaBase;  // where the page finds local media ("" for nowhere)
 
     WebKitWebView* open(GtkApplication* application, WebKitNetworkSession* session, bool automation) {
         auto contentManager = adopt(webkit_user_content_manager_new());
-        bridge.install(contentManager.get());
+        bridge.install(contentManager.get(), mediaBase);
         const RenderingPlan rendering = planRendering(gdk_display_get_default());
         WebKitWebView* view = createWebView({webkit_web_context_get_default(), session,
                                              contentManager.get(), automation, developerExtras,
@@ -140,13 +140,14 @@ RunEnd Run(App& app, int argc, char** argv) {
     bool settled = true;
     std::string pageCrash;
     {
-        WindowOpener opener{app, shell, parts->bridge, work, handOvers, main, inspector, {}};
+        WindowOpener opener{app, shell, parts->bridge, work, handOvers, main, inspector, {}, {}};
         LaunchHandlers handlers;
         handlers.firstLaunch = [&](GtkApplication* application) {
             started = true;
             addBuildTreeIcons();
             WebKitWebContext* context = webkit_web_context_get_default();
             registerAppScheme(context, app.Assets());
+            opener.mediaBase = parts->media.emplace(bridge::makeLaunchSecret()).base();
             if (!automation) {
                 session = persistentSession();
                 opener.open(application, session.get(), false);
