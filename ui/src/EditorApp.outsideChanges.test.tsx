@@ -208,6 +208,20 @@ describe("closing the window while autosave is paused", () => {
     expect(callsOf("SaveMarkdown")).toHaveLength(0);
   });
 
+  it("writes beside when the close comes while the autosave is looking at the file", async () => {
+    await openFile();
+    bridge.answerLooks = false;
+    type("my edits\n");
+    await advance(1400);
+    const closing = window.quillionBeforeClose!();
+    await settle();
+    bridge.next("ExamineMarkdownPath").resolve({ modifiedAt: "2026-12-15T10:01:00Z", size: 14 });
+    await settle();
+    bridge.next("SaveMarkdownBeside").resolve(fileRecord("/notes/a (edited here 2026-12-15 1001).md", "my edits\n"));
+    await closing;
+    expect(callsOf("SaveMarkdown")).toHaveLength(0);
+  });
+
   it("keeps the edits in the local draft when nothing can be written beside the file", async () => {
     await pausedWithEdits();
     const closing = window.quillionBeforeClose!();

@@ -44,6 +44,8 @@ export function useAutosave(
   ownWrites: OwnWrites,
 ): void {
   const pending = useRef<PendingAutosave | undefined>(undefined);
+  // A run whose timer has fired and whose write is not yet answered.
+  const running = useRef<ReturnType<AutosaveRun> | undefined>(undefined);
   const shown = useRef({ document, dirty });
   shown.current = { document, dirty };
   const { id, name, path, content, lineBreak, autosaveOff, version, outsideChange } = document;
@@ -91,7 +93,11 @@ export function useAutosave(
     }
     const timer = setTimeout(() => {
       pending.current = undefined;
-      void run();
+      const ran = run();
+      running.current = ran;
+      void ran.finally(() => {
+        if (running.current === ran) running.current = undefined;
+      });
     }, autosaveDelay);
     pending.current = { timer, run };
     return () => {
@@ -112,9 +118,10 @@ export function useAutosave(
         pending.current = undefined;
         paused = await due.run();
       } else {
+        paused = await running.current;
         await writes.idle();
         const { document, dirty } = shown.current;
-        if (document.path && dirty && document.outsideChange) {
+        if (!paused && document.path && dirty && document.outsideChange) {
           paused = {
             path: document.path,
             name: document.name,

@@ -23,6 +23,8 @@ export interface FakeBridge {
   // The files as the back end would find them when the page looks: every record a call was
   // answered with is on disk as answered, until the test changes it (null: no file there).
   disk: Map<string, FileFacts | null>;
+  // False: looks at files wait for the test's answer like every other call.
+  answerLooks: boolean;
 }
 
 const methods: Method[] = [
@@ -67,7 +69,7 @@ export function installFakeBridge(): FakeBridge {
             // Answered at once, the look from the fake disk, so that tests about other
             // things need not answer them; they are still recorded in calls.
             if (method === "WatchMarkdownPath") call.resolve(null);
-            if (method === "ExamineMarkdownPath") call.resolve(disk.get(String(args[0])) ?? null);
+            if (method === "ExamineMarkdownPath" && fake.answerLooks) call.resolve(disk.get(String(args[0])) ?? null);
           }),
       ),
     ]),
@@ -83,7 +85,7 @@ export function installFakeBridge(): FakeBridge {
     },
   };
   const pending = (method: Method) => calls.filter((call) => call.method === method && !call.settled);
-  return {
+  const fake: FakeBridge = {
     calls,
     pending,
     next(method) {
@@ -96,7 +98,9 @@ export function installFakeBridge(): FakeBridge {
     },
     listenerCount: (event) => listeners.get(event)?.size ?? 0,
     disk,
+    answerLooks: true,
   };
+  return fake;
 }
 
 export function removeFakeBridge(): void {
