@@ -17,6 +17,8 @@ DocumentWatch::DocumentWatch(std::function<void(const std::string&)> report)
     : report_(std::move(report)) {}
 
 void DocumentWatch::follow(FileWatcher* watcher, const std::string& path) {
+    // Held to the end, so that of two calls at once the watcher follows the later path too.
+    std::lock_guard following(followMu_);
     std::unique_lock lock(mu_);
     // Already watched: what the program saw and is writing there still holds.
     if (watcher == watcher_ && path == path_) return;

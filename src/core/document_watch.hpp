@@ -48,6 +48,7 @@ private:
     bool takeNewVersion();
 
     std::function<void(const std::string&)> report_;
+    std::mutex followMu_;
     std::mutex mu_;
     FileWatcher* watcher_ = nullptr;  // guarded by mu_
     std::string path_;                // guarded by mu_
