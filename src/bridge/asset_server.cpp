@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "bridge/request_path.hpp"
+
 namespace quillion::bridge {
 namespace {
 
@@ -17,50 +19,17 @@ constexpr std::string_view contentSecurityPolicy =
 
 constexpr unsigned char notFoundBody[] = {'N', 'o', 't', ' ', 'f', 'o', 'u', 'n', 'd', '\n'};
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // The file's path inside the folder, or nothing when the request could reach outside it or
-// does not name a file: "..", "." and empty elements, backslashes and NUL, whether written
-// plainly or percent-encoded, and an encoded "/".
+// does not name a file.
 std::optional<std::string> filePathOf(std::string_view requestPath) {
-    requestPath = requestPath.substr(0, requestPath.find_first_of("?#"));
-    if (!requestPath.starts_with('/')) return std::nullopt;
-    requestPath.remove_prefix(1);
-    if (requestPath.empty()) return "index.html";
-
+    const auto elements = requestPathElements(requestPath);
+    if (!elements) return std::nullopt;
+    if (elements->empty()) return "index.html";
     std::string path;
-    std::string element;
-    const auto endElement = [&]() {
-        if (element.empty() || element == "." || element == "..") return false;
+    for (const std::string& element : *elements) {
         if (!path.empty()) path += '/';
         path += element;
-        element.clear();
-        return true;
-    };
-    for (std::size_t i = 0; i < requestPath.size(); ++i) {
-        char c = requestPath[i];
-        if (c == '/') {
-            if (!endElement()) return std::nullopt;
-            continue;
-        }
-        if (c == '%') {
-            if (i + 2 >= requestPath.size()) return std::nullopt;
-            const int high = hexValue(requestPath[i + 1]);
-            const int low = hexValue(requestPath[i + 2]);
-            if (high < 0 || low < 0) return std::nullopt;
-            c = static_cast<char>(high * 16 + low);
-            i += 2;
-            if (c == '/') return std::nullopt;
-        }
-        if (c == '\\' || c == '\0') return std::nullopt;
-        element += c;
     }
-    if (!endElement()) return std::nullopt;
     return path;
 }
 

@@ -41,6 +41,18 @@ Answer answerWith(Result<std::optional<Document>> result) {
     return resolved(toJson(std::move(**result)));
 }
 
+Answer answerWith(Result<void> result) {
+    if (!result) return rejected(result.error().message);
+    return resolved(nullptr);
+}
+
+// Only what the page compares: the time in the form of a record's, and the size.
+Answer answerWith(Result<std::optional<FileFacts>> result) {
+    if (!result) return rejected(result.error().message);
+    if (!*result) return resolved(nullptr);
+    return resolved(Json{{"modifiedAt", formatModifiedAt((*result)->modifiedAt)}, {"size", (*result)->size}});
+}
+
 const std::vector<Method>& methods() {
     using enum Parameter;
     static const std::vector<Method> table = {
@@ -61,6 +73,15 @@ const std::vector<Method>& methods() {
          }},
         {"SaveMarkdownAs", {text, text}, [](App& app, const Arguments& args) {
              return answerWith(app.SaveMarkdownAs(args.text(0), args.text(1)));
+         }},
+        {"SaveMarkdownBeside", {text, text}, [](App& app, const Arguments& args) {
+             return answerWith(app.SaveMarkdownBeside(args.text(0), args.text(1)));
+         }},
+        {"WatchMarkdownPath", {text}, [](App& app, const Arguments& args) {
+             return answerWith(app.WatchMarkdownPath(args.text(0)));
+         }},
+        {"ExamineMarkdownPath", {text}, [](App& app, const Arguments& args) {
+             return answerWith(app.ExamineMarkdownPath(args.text(0)));
          }},
         {"OpenFromArgs", {textList}, [](App& app, const Arguments& args) {
              app.OpenFromArgs(args.list);

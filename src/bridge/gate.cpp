@@ -29,9 +29,6 @@ bool isAppPage(std::string_view uri) {
     });
 }
 
-namespace {
-
-// Takes as long for a wrong first character as for a wrong last one.
 bool sameSecret(std::string_view given, std::string_view expected) {
     if (given.size() != expected.size()) return false;
     unsigned char difference = 0;
@@ -40,8 +37,6 @@ bool sameSecret(std::string_view given, std::string_view expected) {
     }
     return difference == 0;
 }
-
-}  // namespace
 
 std::optional<CallMessage> acceptCall(std::string_view body, std::string_view pageUri,
                                       std::string_view secret) {

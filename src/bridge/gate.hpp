@@ -18,6 +18,9 @@ std::string makeLaunchSecret();
 
 bool isAppPage(std::string_view uri);
 
+// Whether given is secret, taking as long for a wrong first character as for a wrong last.
+bool sameSecret(std::string_view given, std::string_view secret);
+
 struct CallMessage {
     std::string method;
     nlohmann::json args;  // always an array

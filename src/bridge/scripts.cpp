@@ -13,7 +13,8 @@ std::string jsString(std::string_view text) {
     return literal;
 }
 
-// Placeholders @SECRET@, @POST@, @METHODS@ and @DELIVERY@ are filled in by bridgeScript.
+// Placeholders @SECRET@, @POST@, @METHODS@, @MEDIA@ and @DELIVERY@ are filled in by
+// bridgeScript.
 constexpr std::string_view bridgeTemplate = R"JS((() => {
   "use strict";
   const secret = @SECRET@;
@@ -81,7 +82,7 @@ constexpr std::string_view bridgeTemplate = R"JS((() => {
   const app = {};
   for (const name of methodNames) app[name] = (...args) => call(name, args);
   Object.defineProperty(window, "bridge", {
-    value: Object.freeze({ app: Object.freeze({ App: Object.freeze(app) }) }),
+    value: Object.freeze({ app: Object.freeze({ App: Object.freeze(app) }), mediaBase: @MEDIA@ }),
     enumerable: true,
   });
   Object.defineProperty(window, "bridgeEvents", {
@@ -99,13 +100,15 @@ void replaceOnce(std::string& text, std::string_view placeholder, std::string_vi
 
 }  // namespace
 
-std::string bridgeScript(std::string_view secret, std::string_view postExpression) {
+std::string bridgeScript(std::string_view secret, std::string_view postExpression,
+                         std::string_view mediaBase) {
     nlohmann::ordered_json names = nlohmann::ordered_json::array();
     for (const std::string& name : boundMethodNames()) names.push_back(name);
     std::string script(bridgeTemplate);
     replaceOnce(script, "@SECRET@", jsString(secret));
     replaceOnce(script, "@POST@", postExpression);
     replaceOnce(script, "@METHODS@", jsonText(names));
+    replaceOnce(script, "@MEDIA@", jsString(mediaBase));
     replaceOnce(script, "@DELIVERY@",
                 jsString(std::string(eventDeliveryPrefix) + std::string(secret)));
     return script;

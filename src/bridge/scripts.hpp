@@ -13,7 +13,10 @@ namespace quillion::bridge {
 // postExpression: a JS expression of a function (text) -> Promise<text of an answer>,
 // e.g. "(m) => window.webkit.messageHandlers.quillion.postMessage(m)"; evaluated once,
 // when the script runs. Every call posts {"secret", "method", "args"} as JSON text.
-std::string bridgeScript(std::string_view secret, std::string_view postExpression);
+// mediaBase: where the shell serves local pictures and videos, up to and with the "/" that
+// precedes a file's path; the page reads it as window.bridge.mediaBase.
+std::string bridgeScript(std::string_view secret, std::string_view postExpression,
+                         std::string_view mediaBase);
 
 // The JSON text the post function's promise resolves with, which the bridge script turns
 // into a resolved value or a plain-string rejection.

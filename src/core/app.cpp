@@ -1,6 +1,10 @@
 #include "core/app.hpp"
 
+#include <ctime>
+
+#include "core/edited_here_name.hpp"
 #include "core/file_store.hpp"
+#include "core/local_time.hpp"
 #include "core/paths.hpp"
 #include "core/save_queue.hpp"
 
@@ -28,7 +32,9 @@ SaveQueue& saveQueue() {
 }  // namespace
 
 App::App(EmbeddedTree assets, std::string startupFile)
-    : assets_(std::move(assets)), startupFile_(std::move(startupFile)) {}
+    : assets_(std::move(assets)),
+      startupFile_(std::move(startupFile)),
+      watch_([this](const std::string& path) { emit("document:changed", path); }) {}
 
 Result<std::unique_ptr<App>> App::New(const EmbeddedTree& embedded,
                                       const std::vector<std::string>& args) {
@@ -134,8 +140,11 @@ Result<Document> App::SaveMarkdown(const std::string& path, const std::string& c
     if (auto created = createFolders(parentFolder(target)); !created) {
         return tl::unexpected(created.error());
     }
-    if (auto written = replaceFileContent(target, content); !written) {
-        return tl::unexpected(written.error());
+    {
+        const auto own = watch_.ownWrite(target);
+        if (auto written = replaceFileContent(target, content); !written) {
+            return tl::unexpected(written.error());
+        }
     }
     return openNormalised(target);
 }
@@ -166,6 +175,48 @@ Result<std::optional<Document>> App::SaveMarkdownAs(const std::string& suggested
 
 void App::Quit() {
     if (Shell* shell = ctx_.load()) shell->quit();
+}
+
+Result<void> App::WatchMarkdownPath(const std::string& path) {
+    Shell* shell = ctx_.load();
+    if (isBlank(path) || shell == nullptr) {
+        watch_.follow(nullptr, {});
+        return {};
+    }
+    const auto normalised = normalizePath(path);
+    if (!normalised) {
+        watch_.follow(nullptr, {});
+        return tl::unexpected(normalised.error());
+    }
+    watch_.follow(shell->fileWatcher(), *normalised);
+    return {};
+}
+
+Result<std::optional<FileFacts>> App::ExamineMarkdownPath(const std::string& path) {
+    const auto normalised = normalizePath(path);
+    if (!normalised) return tl::unexpected(normalised.error());
+    auto facts = examineIfPresent(*normalised);
+    if (!facts) return tl::unexpected(facts.error());
+    if (facts->kind == FileKind::missing) return std::nullopt;
+    return *facts;
+}
+
+Result<Document> App::SaveMarkdownBeside(const std::string& path, const std::string& content) {
+    const auto normalised = normalizePath(path);
+    if (!normalised) return tl::unexpected(normalised.error());
+    if (static_cast<std::int64_t>(content.size()) > maxDocumentBytes) return fail(tooLargeToSave);
+    const std::string fileName = lastPathElement(*normalised);
+    const std::string folder = normalised->substr(0, normalised->size() - fileName.size());
+    const LocalTime now = toLocalTime(std::time(nullptr));
+    // A hundred copies from one minute mean something else is wrong: stop, never loop.
+    for (int attempt = 1; attempt <= 100; ++attempt) {
+        const std::string target = folder + editedHereName(fileName, now, attempt);
+        auto written = writeNewFile(target, content);
+        if (!written) return tl::unexpected(written.error());
+        if (*written) return openNormalised(target);
+    }
+    return fail("could not find a free name beside " + *normalised +
+                " for the edits: remove some of the \"(edited here)\" copies there");
 }
 
 }  // namespace quillion

@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "core/document.hpp"
+#include "core/document_watch.hpp"
 #include "core/embedded_tree.hpp"
 #include "core/error.hpp"
+#include "core/file_store.hpp"
 #include "core/shell.hpp"
 
 namespace quillion {
@@ -45,6 +47,15 @@ public:
                                                    const std::string& content);
     void Quit();
 
+    // The page's document file, watched from now on: a version of it that this program did
+    // not write raises "document:changed" with the path. "" watches nothing.
+    Result<void> WatchMarkdownPath(const std::string& path);
+    // The file's facts as they are now; nothing when no file is there.
+    Result<std::optional<FileFacts>> ExamineMarkdownPath(const std::string& path);
+    // Writes content to a new file beside path, named by editedHereName for this moment,
+    // never over an existing file; the record of the file written.
+    Result<Document> SaveMarkdownBeside(const std::string& path, const std::string& content);
+
 private:
     explicit App(EmbeddedTree assets, std::string startupFile);
     Result<Document> openNormalised(const std::string& normalisedPath);
@@ -54,6 +65,7 @@ private:
     EmbeddedTree assets_;
     std::shared_mutex mu_;
     std::string startupFile_;  // guarded by mu_
+    DocumentWatch watch_;
 };
 
 }  // namespace quillion

@@ -17,10 +17,30 @@ struct FileFacts {
     FileKind kind = FileKind::regular;
     std::int64_t size = 0;
     std::time_t modifiedAt = 0;  // whole seconds; fractions dropped
+    // Which file this is on its volume, and its modification time as finely as the file
+    // system keeps it: together with the size they tell one version of a file from the
+    // next even within one second.
+    std::uint64_t volume = 0;
+    std::uint64_t fileNumber = 0;
+    std::int64_t modifiedNanoseconds = 0;
 };
 
 // Follows symbolic links.
 Result<FileFacts> examinePath(const std::string& path);
+
+// Like examinePath, but nothing at path (or a missing folder on the way) gives kind missing
+// instead of an error.
+Result<FileFacts> examineIfPresent(const std::string& path);
+
+// The same file, unchanged since the other look: kind, identity, size and time all agree.
+inline bool sameVersion(const FileFacts& a, const FileFacts& b) {
+    return a.kind == b.kind && a.size == b.size && a.volume == b.volume &&
+           a.fileNumber == b.fileNumber && a.modifiedNanoseconds == b.modifiedNanoseconds;
+}
+
+// Writes content to a file that must not exist yet; false, with nothing written, when the
+// name is taken. A new file gets 0644 before the umask; a failed write removes it again.
+Result<bool> writeNewFile(const std::string& path, std::string_view content);
 
 // The whole file; fails without reading further once it holds more than maxBytes. Only a
 // regular file is read: anything else (a FIFO that would block, a device) is refused with

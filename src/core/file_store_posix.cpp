@@ -153,11 +153,47 @@ Result<void> replaceByRename(const std::string& path, int folder, const std::str
 
 }  // namespace
 
+namespace {
+
+FileFacts factsOf(const struct stat& facts) {
+    return FileFacts{posix::kindOf(facts.st_mode),
+                     static_cast<std::int64_t>(facts.st_size),
+                     facts.st_mtim.tv_sec,
+                     static_cast<std::uint64_t>(facts.st_dev),
+                     static_cast<std::uint64_t>(facts.st_ino),
+                     static_cast<std::int64_t>(facts.st_mtim.tv_sec) * 1'000'000'000 + facts.st_mtim.tv_nsec};
+}
+
+}  // namespace
+
 Result<FileFacts> examinePath(const std::string& path) {
     struct stat facts {};
     if (::stat(path.c_str(), &facts) != 0) return systemError("open", path, errno);
-    return FileFacts{posix::kindOf(facts.st_mode), static_cast<std::int64_t>(facts.st_size),
-                     facts.st_mtim.tv_sec};
+    return factsOf(facts);
+}
+
+Result<FileFacts> examineIfPresent(const std::string& path) {
+    struct stat facts {};
+    if (::stat(path.c_str(), &facts) == 0) return factsOf(facts);
+    if (errno == ENOENT || errno == ENOTDIR) return FileFacts{FileKind::missing};
+    return systemError("open", path, errno);
+}
+
+Result<bool> writeNewFile(const std::string& path, std::string_view content) {
+    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+    if (file.get() < 0) {
+        if (errno == EEXIST) return false;
+        return systemError("save", path, errno);
+    }
+    const auto abandon = [&](int error) {
+        ::unlink(path.c_str());
+        return systemError("save", path, error);
+    };
+    if (!posix::writeAll(file.get(), content)) return abandon(errno);
+    if (::fsync(file.get()) != 0) return abandon(errno);
+    if (file.close() != 0) return abandon(errno);
+    posix::flushFolder(parentFolder(path, PathFlavour::posix));
+    return true;
 }
 
 Result<std::string> readWholeFile(const std::string& path, std::int64_t maxBytes,

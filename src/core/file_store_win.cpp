@@ -111,6 +111,18 @@ FileKind kindOf(HANDLE file, DWORD attributes) {
     return ::GetFileType(file) == FILE_TYPE_DISK ? FileKind::regular : FileKind::other;
 }
 
+FileFacts factsOf(HANDLE file, const BY_HANDLE_FILE_INFORMATION& facts) {
+    const auto size = (static_cast<std::int64_t>(facts.nFileSizeHigh) << 32) | facts.nFileSizeLow;
+    const long long steps = (static_cast<long long>(facts.ftLastWriteTime.dwHighDateTime) << 32) |
+                            facts.ftLastWriteTime.dwLowDateTime;
+    return FileFacts{kindOf(file, facts.dwFileAttributes),
+                     size,
+                     toUnixSeconds(facts.ftLastWriteTime),
+                     facts.dwVolumeSerialNumber,
+                     (static_cast<std::uint64_t>(facts.nFileIndexHigh) << 32) | facts.nFileIndexLow,
+                     (steps - 116444736000000000LL) * 100};
+}
+
 bool writeAll(HANDLE file, std::string_view content) {
     while (!content.empty()) {
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(content.size(), 1u << 30));
@@ -130,8 +142,43 @@ Result<FileFacts> examinePath(const std::string& path) {
     if (!::GetFileInformationByHandle(file.get(), &facts)) {
         return systemError("open", path, ::GetLastError());
     }
-    const auto size = (static_cast<std::int64_t>(facts.nFileSizeHigh) << 32) | facts.nFileSizeLow;
-    return FileFacts{kindOf(file.get(), facts.dwFileAttributes), size, toUnixSeconds(facts.ftLastWriteTime)};
+    return factsOf(file.get(), facts);
+}
+
+Result<FileFacts> examineIfPresent(const std::string& path) {
+    FileHandle file = openForFacts(toWide(path));
+    if (!file.valid()) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+            return FileFacts{FileKind::missing};
+        }
+        return systemError("open", path, error);
+    }
+    BY_HANDLE_FILE_INFORMATION facts{};
+    if (!::GetFileInformationByHandle(file.get(), &facts)) {
+        return systemError("open", path, ::GetLastError());
+    }
+    return factsOf(file.get(), facts);
+}
+
+Result<bool> writeNewFile(const std::string& path, std::string_view content) {
+    const std::wstring wide = toWide(path);
+    FileHandle file(::CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return false;
+        return systemError("save", path, error);
+    }
+    const auto abandon = [&](DWORD error) {
+        file.close();
+        ::DeleteFileW(wide.c_str());
+        return systemError("save", path, error);
+    };
+    if (!writeAll(file.get(), content)) return abandon(::GetLastError());
+    if (!::FlushFileBuffers(file.get())) return abandon(::GetLastError());
+    if (!file.close()) return abandon(::GetLastError());
+    return true;
 }
 
 Result<std::string> readWholeFile(const std::string& path, std::int64_t maxBytes,

@@ -2,6 +2,7 @@
 // The shell context: what the App asks of the desktop shell. Every member may be called
 // from any thread; an implementation hops to its UI thread itself and, for the dialogs,
 // blocks the caller until the user closes the dialog.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,17 @@
 #include "core/paths.hpp"
 
 namespace quillion {
+
+// Tells when a file changes on disk. Members may be called from any thread.
+class FileWatcher {
+public:
+    virtual ~FileWatcher() = default;
+    // From now on, until the next watch or stop, calls changed (on any thread) soon after
+    // the file at path is written (once its writer is done with it), replaced by a rename,
+    // deleted, renamed away or made anew. A path that cannot be watched reports nothing.
+    virtual void watch(const std::string& path, std::function<void()> changed) = 0;
+    virtual void stop() = 0;
+};
 
 class Shell {
 public:
@@ -33,6 +45,9 @@ public:
                                                const std::string& title,
                                                const std::vector<FileFilter>& filters) = 0;
     virtual void quit() = 0;
+    // The platform's file watcher, or nullptr where the shell has none: outside changes are
+    // then caught only by the page's own look at the file before each autosave.
+    virtual FileWatcher* fileWatcher() = 0;
 };
 
 // Shared by every shell: "" or an existing folder passes; anything else fails with

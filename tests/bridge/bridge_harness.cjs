@@ -48,6 +48,7 @@ const giveUp = setTimeout(() => {
   result.hiddenOnWindow = Object.keys(window).filter((key) => key.startsWith("__quillion"));
   result.frozen = Object.isFrozen(window.bridge) && Object.isFrozen(App) && Object.isFrozen(window.bridge.app);
   result.subscribeType = typeof window.bridgeEvents.subscribe;
+  result.mediaBase = window.bridge.mediaBase;
 
   result.newDocument = await settle(App.NewDocument());
   result.startup = await settle(App.GetStartupDocument());

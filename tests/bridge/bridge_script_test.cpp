@@ -73,7 +73,7 @@ protected:
     void SetUp() override {
         std::filesystem::create_directory(folder / "archive.md");
         testing::writeFile(folder / "bridge.js",
-                           bridgeScript(secret, "(message) => testPost(message)"));
+                           bridgeScript(secret, "(message) => testPost(message)", "quillion://local/t0ken/"));
         NodePage page(folder / "bridge.js", folder.path());
         ASSERT_TRUE(page.started());
         while (const auto line = page.readLine()) {
@@ -116,6 +116,7 @@ TEST_F(BridgeScriptTest, InstallsEveryBoundMethodAndHidesItsInternals) {
     EXPECT_EQ(result["methods"], json(boundMethodNames()));
     EXPECT_EQ(result["hiddenOnWindow"], json::array());
     EXPECT_EQ(result["frozen"], true);
+    EXPECT_EQ(result["mediaBase"], "quillion://local/t0ken/");
     EXPECT_EQ(result["subscribeType"], "function");
     EXPECT_EQ(result["subscribeWithoutHandler"], "TypeError");
 }

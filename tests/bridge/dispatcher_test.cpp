@@ -23,7 +23,9 @@ TEST(BoundMethods, EveryPublicMethodButTheHooks) {
     EXPECT_EQ(boundMethodNames(),
               (std::vector<std::string>{"GetStartupDocument", "NewDocument", "OpenMarkdownDialog",
                                         "OpenMarkdownPath", "SaveMarkdown", "SaveMarkdownAs",
-                                        "OpenFromArgs", "ShowWindow", "Quit", "Assets"}));
+                                        "SaveMarkdownBeside", "WatchMarkdownPath",
+                                        "ExamineMarkdownPath", "OpenFromArgs", "ShowWindow", "Quit",
+                                        "Assets"}));
 }
 
 TEST_F(DispatcherTest, WrongArgumentCountNamesTheMethodAndBothNumbers) {

@@ -9,6 +9,36 @@
 
 namespace quillion::testing {
 
+// A watcher whose changes the test announces itself.
+class FakeFileWatcher : public FileWatcher {
+public:
+    void watch(const std::string& path, std::function<void()> changed) override {
+        std::lock_guard lock(mutex_);
+        watched_ = path;
+        changed_ = std::move(changed);
+    }
+    void stop() override { watch({}, nullptr); }
+
+    std::string watched() {
+        std::lock_guard lock(mutex_);
+        return watched_;
+    }
+    // As the platform's watcher does when something happened at the watched path.
+    void announce() {
+        std::function<void()> changed;
+        {
+            std::lock_guard lock(mutex_);
+            changed = changed_;
+        }
+        if (changed) changed();
+    }
+
+private:
+    std::mutex mutex_;
+    std::string watched_;
+    std::function<void()> changed_;
+};
+
 class FakeShell : public Shell {
 public:
     struct Event {
@@ -34,6 +64,8 @@ public:
     void showWindow() override { record("show"); }
     void restoreWindow() override { record("restore"); }
     void quit() override { record("quit"); }
+    FileWatcher* fileWatcher() override { return &watcher; }
+    FakeFileWatcher watcher;
     void emit(std::string_view name, const nlohmann::ordered_json& payload) override {
         std::lock_guard lock(mutex_);
         events.push_back({std::string(name), payload});

@@ -6,7 +6,9 @@
 #include "bridge/gate.hpp"
 #include "bridge/navigation.hpp"
 #include "core/paths.hpp"
+#include "../core/scratch.hpp"
 #include "platform/win/win_dialogs.hpp"
+#include "platform/win/win_media_stream.hpp"
 #include "platform/win/win_page_address.hpp"
 #include "platform/win/win_runtime.hpp"
 #include "platform/win/win_single_instance.hpp"
@@ -75,6 +77,54 @@ TEST(PageAddress, OnlyThePagesOwnOriginCountsAsTheApp) {
     }
     EXPECT_EQ(bridge::decideNavigation(asBridgeAddress("https://example.org/")),
               bridge::NavigationDecision::openExternally);
+}
+
+TEST(PageAddress, MediaHasAnOriginOfItsOwn) {
+    struct Case {
+        const char* address;
+        const char* mediaPath;
+    };
+    const Case cases[] = {
+        {"https://local.quillion.invalid/t0ken/C:/pics/a%20b.png?reload=2#x", "/t0ken/C:/pics/a%20b.png"},
+        {"https://app.quillion.invalid/t0ken/C:/pics/a.png", ""},
+        {"https://local.quillion.invalid.evil.example/t0ken/C:/a.png", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(mediaPathOf(c.address), c.mediaPath) << c.address;
+    // A page shown from the media origin is not ours: the bridge does not answer it.
+    EXPECT_FALSE(bridge::isAppPage(asBridgeAddress(cases[0].address)));
+}
+
+TEST(MediaStream, ReadsItsPartOfTheFileInPiecesAndSeeksWithinIt) {
+    testing::ScratchFolder folder;
+    std::string bytes;
+    for (int i = 0; i < 300; ++i) bytes += static_cast<char>(i);
+    testing::writeFile(folder / "clip.webm", bytes);
+    auto file = MediaFile::open(folder / "clip.webm");
+    ASSERT_TRUE(file) << file.error().message;
+    IStream* stream = newMediaStream(*file, 10, 100);
+
+    char buffer[64] = {};
+    ULONG read = 0;
+    EXPECT_EQ(stream->Read(buffer, 64, &read), S_OK);
+    EXPECT_EQ(std::string(buffer, read), bytes.substr(10, 64));
+    EXPECT_EQ(stream->Read(buffer, 64, &read), S_FALSE) << "fewer bytes than asked, at the part's end";
+    EXPECT_EQ(std::string(buffer, read), bytes.substr(74, 36));
+    EXPECT_EQ(stream->Read(buffer, 64, &read), S_FALSE);
+    EXPECT_EQ(read, 0u);
+
+    LARGE_INTEGER move{};
+    move.QuadPart = -20;
+    ULARGE_INTEGER position{};
+    EXPECT_EQ(stream->Seek(move, STREAM_SEEK_END, &position), S_OK);
+    EXPECT_EQ(position.QuadPart, 80u);
+    EXPECT_EQ(stream->Read(buffer, 64, &read), S_FALSE);
+    EXPECT_EQ(std::string(buffer, read), bytes.substr(90, 20));
+
+    STATSTG facts{};
+    EXPECT_EQ(stream->Stat(&facts, STATFLAG_NONAME), S_OK);
+    EXPECT_EQ(facts.cbSize.QuadPart, 100u);
+    EXPECT_EQ(stream->Write(buffer, 1, nullptr), STG_E_ACCESSDENIED);
+    EXPECT_EQ(stream->Release(), 0u);
 }
 
 }  // namespace

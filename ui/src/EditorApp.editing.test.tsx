@@ -149,7 +149,9 @@ describe("keyboard shortcuts", () => {
     press("o");
     press("n");
     await settle();
-    expect(bridge.calls.map((call) => call.method)).toEqual([
+    // Which file is watched follows the document, whatever command loaded it.
+    const commands = bridge.calls.map((call) => call.method).filter((method) => method !== "WatchMarkdownPath");
+    expect(commands).toEqual([
       "GetStartupDocument", "OpenMarkdownDialog", "NewDocument", "SaveMarkdown",
     ]);
   });

@@ -13,6 +13,8 @@ import { EditorSession } from "./editor/editorSession";
 import { useFileCommands } from "./files/useFileCommands";
 import { useHandedDocuments } from "./files/useHandedDocuments";
 import { createWriteQueue } from "./files/writeQueue";
+import { createOwnWrites } from "./outsideChanges/ownWrites";
+import { useOutsideChanges } from "./outsideChanges/useOutsideChanges";
 import { readRecentFiles } from "./recent/recentFiles";
 import { historyDepths } from "./session/history";
 import { initialSession, isDirty, sessionReducer, shownName } from "./session/sessionReducer";
@@ -36,6 +38,7 @@ export function EditorApp() {
       ),
   );
   const [writes] = useState(createWriteQueue);
+  const [ownWrites] = useState(createOwnWrites);
   const [startup, setStartup] = useState<StartupState>({ phase: "pending" });
   const [viewMode, setViewMode] = useState<ViewMode>("split");
   const [recentFilter, setRecentFilter] = useState("");
@@ -47,7 +50,7 @@ export function EditorApp() {
   // The page opens ready for typing.
   useEffect(() => editor.focus(), [editor]);
   const editing = useEditingCommands(editor);
-  const files = useFileCommands(sessionRef, dispatch, writes);
+  const files = useFileCommands(sessionRef, dispatch, writes, ownWrites);
   const shortcuts = useMemo(
     () => ({
       save: files.save,
@@ -75,7 +78,8 @@ export function EditorApp() {
 
   useStartupDocument(dispatch, sessionRef, setStartup);
   useHandedDocuments(dispatch);
-  useAutosave(document, dirty, startup, dispatch, writes);
+  useAutosave(document, dirty, startup, dispatch, writes, ownWrites);
+  useOutsideChanges(document.path, sessionRef, dispatch, editor, writes, ownWrites);
   useShortcuts(shortcuts);
   useRecentStorage(session.recentFiles);
 
@@ -103,7 +107,7 @@ export function EditorApp() {
           onToggleTheme={toggleTheme}
         />
         <Toolbar commands={editing} canUndo={session.undoDepth > 0} canRedo={session.redoDepth > 0} />
-        <Panes viewMode={viewMode} content={document.content} editor={editor} />
+        <Panes viewMode={viewMode} content={document.content} documentPath={document.path} editor={editor} />
         <StatusBar dirty={dirty} content={document.content} notice={session.notice} />
       </section>
     </main>

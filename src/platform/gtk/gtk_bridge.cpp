@@ -19,10 +19,10 @@ GtkBridge::GtkBridge(App& app, BackgroundWork& work, const MainWindow& mainWindo
                      std::string secret)
     : dispatcher_(app), work_(work), main_(mainWindow), secret_(std::move(secret)) {}
 
-void GtkBridge::install(WebKitUserContentManager* contentManager) {
+void GtkBridge::install(WebKitUserContentManager* contentManager, const std::string& mediaBase) {
     const std::string pagePattern = std::string(bridge::appOrigin) + "/*";
     const char* const allowList[] = {pagePattern.c_str(), nullptr};
-    const std::string source = bridge::bridgeScript(secret_, postExpression);
+    const std::string source = bridge::bridgeScript(secret_, postExpression, mediaBase);
     WebKitUserScript* script = webkit_user_script_new(
         source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allowList, nullptr);

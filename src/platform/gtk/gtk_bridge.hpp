@@ -20,8 +20,9 @@ public:
     GtkBridge& operator=(const GtkBridge&) = delete;
 
     // Adds the bridge script and the message handler to a view's content manager. The
-    // address of the main window's view vouches for every sender.
-    void install(WebKitUserContentManager* contentManager);
+    // address of the main window's view vouches for every sender. mediaBase: where the page
+    // finds local media, told to it by the bridge script.
+    void install(WebKitUserContentManager* contentManager, const std::string& mediaBase);
 
 private:
     static gboolean onMessage(WebKitUserContentManager*, JSCValue* value,

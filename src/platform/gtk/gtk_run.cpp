@@ -1,6 +1,7 @@
 #include "platform/gtk/gtk_run.hpp"
 
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include <gtk/gtk.h>
@@ -14,6 +15,7 @@
 #include "platform/gtk/gtk_close.hpp"
 #include "platform/gtk/gtk_gl_probe.hpp"
 #include "platform/gtk/gtk_main_window.hpp"
+#include "platform/gtk/gtk_media_server.hpp"
 #include "platform/gtk/gtk_navigation.hpp"
 #include "platform/gtk/gtk_object.hpp"
 #include "platform/gtk/gtk_page_crash.hpp"
@@ -65,6 +67,9 @@ struct ShellParts {
     BackgroundWork work;
     GtkBridge bridge;
     SerialQueue handOvers;
+    // Started with the first window; a second launch, which only hands over, opens no port.
+    // Its token is apart from the secret: it shows in every media address the page writes.
+    std::optional<GtkMediaServer> media;
 };
 
 // Everything the one window needs, wired together on the main thread.
@@ -77,10 +82,11 @@ struct WindowOpener {
     MainWindow& main;
     bool developerExtras;
     std::string pageCrash;  // why the page's web process ended, once it did
+    std::string mediaBase;  // where the page finds local media ("" for nowhere)
 
     WebKitWebView* open(GtkApplication* application, WebKitNetworkSession* session, bool automation) {
         auto contentManager = adopt(webkit_user_content_manager_new());
-        bridge.install(contentManager.get());
+        bridge.install(contentManager.get(), mediaBase);
         const RenderingPlan rendering = planRendering(gdk_display_get_default());
         WebKitWebView* view = createWebView({webkit_web_context_get_default(), session,
                                              contentManager.get(), automation, developerExtras,
@@ -134,13 +140,14 @@ RunEnd Run(App& app, int argc, char** argv) {
     bool settled = true;
     std::string pageCrash;
     {
-        WindowOpener opener{app, shell, parts->bridge, work, handOvers, main, inspector, {}};
+        WindowOpener opener{app, shell, parts->bridge, work, handOvers, main, inspector, {}, {}};
         LaunchHandlers handlers;
         handlers.firstLaunch = [&](GtkApplication* application) {
             started = true;
             addBuildTreeIcons();
             WebKitWebContext* context = webkit_web_context_get_default();
             registerAppScheme(context, app.Assets());
+            opener.mediaBase = parts->media.emplace(bridge::makeLaunchSecret()).base();
             if (!automation) {
                 session = persistentSession();
                 opener.open(application, session.get(), false);

@@ -75,7 +75,10 @@ void GtkShell::quit() {
     });
 }
 
+FileWatcher* GtkShell::fileWatcher() { return &watcher_; }
+
 void GtkShell::close() {
+    watcher_.close();
     std::set<std::shared_ptr<PendingDialog>> pending;
     {
         std::lock_guard lock(mu_);

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "core/shell.hpp"
+#include "platform/gtk/gtk_file_watcher.hpp"
 #include "platform/gtk/gtk_main_window.hpp"
 
 namespace quillion::gtk {
@@ -25,8 +26,10 @@ public:
                                        const std::string& title,
                                        const std::vector<FileFilter>& filters) override;
     void quit() override;
+    FileWatcher* fileWatcher() override;
 
-    // After the main loop ended: pending dialogs answer "" and later ones fail.
+    // After the main loop ended: pending dialogs answer "" and later ones fail, and no file
+    // is watched any more.
     void close();
 
 private:
@@ -36,6 +39,7 @@ private:
 
     MainWindow& main_;
     const std::string secret_;
+    GtkFileWatcher watcher_;
     std::mutex mu_;
     bool closed_ = false;                            // guarded by mu_
     std::set<std::shared_ptr<PendingDialog>> pending_;  // guarded by mu_

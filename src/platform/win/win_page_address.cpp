@@ -10,12 +10,20 @@ std::string asBridgeAddress(std::string_view webViewAddress) {
     return std::string(bridge::appOrigin) + "/" + std::string(webViewAddress.substr(prefix.size()));
 }
 
-std::string pagePathOf(std::string_view webViewAddress) {
-    if (!webViewAddress.starts_with(pageOrigin)) return {};
-    std::string_view rest = webViewAddress.substr(pageOrigin.size());
+namespace {
+
+std::string pathUnder(std::string_view origin, std::string_view webViewAddress) {
+    if (!webViewAddress.starts_with(origin)) return {};
+    std::string_view rest = webViewAddress.substr(origin.size());
     if (!rest.empty() && rest[0] != '/' && rest[0] != '?' && rest[0] != '#') return {};
     rest = rest.substr(0, rest.find_first_of("?#"));
     return rest.empty() ? std::string("/") : std::string(rest);
 }
+
+}  // namespace
+
+std::string pagePathOf(std::string_view webViewAddress) { return pathUnder(pageOrigin, webViewAddress); }
+
+std::string mediaPathOf(std::string_view webViewAddress) { return pathUnder(mediaOrigin, webViewAddress); }
 
 }  // namespace quillion::win

@@ -30,6 +30,9 @@ public:
                                        const std::string& title,
                                        const std::vector<FileFilter>& filters) override;
     void quit() override;
+    // None yet: until this shell has its own watcher, the page's look at the file before
+    // each autosave is what catches a change made by another program.
+    FileWatcher* fileWatcher() override { return nullptr; }
 
     // After the message loop ended: pending dialogs answer "" and later ones too.
     void close();

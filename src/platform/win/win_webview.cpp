@@ -7,12 +7,14 @@
 #include <WebView2.h>
 
 #include "bridge/asset_server.hpp"
+#include "bridge/media_server.hpp"
 #include "bridge/dispatcher.hpp"
 #include "bridge/gate.hpp"
 #include "bridge/navigation.hpp"
 #include "bridge/scripts.hpp"
 #include "core/wide_text_win.hpp"
 #include "platform/win/win_com_handler.hpp"
+#include "platform/win/win_media_stream.hpp"
 #include "platform/win/win_page_address.hpp"
 
 namespace quillion::win {
@@ -76,6 +78,22 @@ std::string takeString(wchar_t* text) {
     return utf8;
 }
 
+const wchar_t* reasonPhrase(int status) {
+    switch (status) {
+        case 200: return L"OK";
+        case 206: return L"Partial Content";
+        case 403: return L"Forbidden";
+        case 416: return L"Range Not Satisfiable";
+        default: return L"Not Found";
+    }
+}
+
+std::wstring headerText(const std::vector<std::pair<std::string, std::string>>& headers) {
+    std::string text;
+    for (const auto& [name, value] : headers) text += name + ": " + value + "\r\n";
+    return toWide(text);
+}
+
 // A fresh handler; the view takes its own reference when it is registered.
 template <typename Interface, typename... Args>
 ComRef<Interface> makeHandler(const IID& iid, std::function<HRESULT(Args...)> function) {
@@ -88,6 +106,8 @@ struct PageView::State : std::enable_shared_from_this<PageView::State> {
     App& app;
     HWND window;
     std::string secret;
+    // Apart from the secret: it shows in every media address the page writes.
+    const std::string mediaToken = bridge::makeLaunchSecret();
     WebViewHooks hooks;
     bridge::Dispatcher dispatcher;
     ComRef<ICoreWebView2Environment> environment;
@@ -101,6 +121,8 @@ struct PageView::State : std::enable_shared_from_this<PageView::State> {
 
     void configure();
     HRESULT serve(ICoreWebView2WebResourceRequestedEventArgs* args);
+    HRESULT serveMedia(ICoreWebView2WebResourceRequest* request, ICoreWebView2WebResourceRequestedEventArgs* args,
+                       const std::string& path);
     HRESULT receive(ICoreWebView2WebMessageReceivedEventArgs* args);
     HRESULT navigate(ICoreWebView2NavigationStartingEventArgs* args);
 };
@@ -180,7 +202,8 @@ void PageView::State::configure() {
         settings6->put_IsSwipeNavigationEnabled(FALSE);
     }
 
-    const std::wstring script = toWide(bridge::bridgeScript(secret, postExpression));
+    const std::string mediaBase = std::string(mediaOrigin) + "/" + mediaToken + "/";
+    const std::wstring script = toWide(bridge::bridgeScript(secret, postExpression, mediaBase));
     view->AddScriptToExecuteOnDocumentCreated(script.c_str(), nullptr);
 
     // The handlers use the state directly: closing the controller, before the state goes,
@@ -188,6 +211,8 @@ void PageView::State::configure() {
     EventRegistrationToken token{};
     const std::wstring filter = toWide(std::string(pageOrigin) + "/*");
     view->AddWebResourceRequestedFilter(filter.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
+    const std::wstring mediaFilter = toWide(std::string(mediaOrigin) + "/*");
+    view->AddWebResourceRequestedFilter(mediaFilter.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
     view->add_WebResourceRequested(
         makeHandler<ICoreWebView2WebResourceRequestedEventHandler>(
             IID_ICoreWebView2WebResourceRequestedEventHandler,
@@ -257,14 +282,34 @@ HRESULT PageView::State::serve(ICoreWebView2WebResourceRequestedEventArgs* args)
     args->get_Request(request.put());
     wchar_t* uri = nullptr;
     request->get_Uri(&uri);
-    const std::string path = pagePathOf(takeString(uri));
+    const std::string address = takeString(uri);
+    if (const std::string media = mediaPathOf(address); !media.empty()) return serveMedia(request.get(), args, media);
+    const std::string path = pagePathOf(address);
     const bridge::AssetResponse asset = bridge::serveAsset(app.Assets(), path.empty() ? "/missing" : path);
-    std::string headers;
-    for (const auto& [name, value] : asset.headers) headers += name + ": " + value + "\r\n";
     IStream* body = ::SHCreateMemStream(asset.body.data(), static_cast<UINT>(asset.body.size()));
     ComRef<ICoreWebView2WebResourceResponse> response;
-    environment->CreateWebResourceResponse(body, asset.status, asset.status == 200 ? L"OK" : L"Not Found",
-                                           toWide(headers).c_str(), response.put());
+    environment->CreateWebResourceResponse(body, asset.status, reasonPhrase(asset.status),
+                                           headerText(asset.headers).c_str(), response.put());
+    if (body) body->Release();
+    args->put_Response(response.get());
+    return S_OK;
+}
+
+HRESULT PageView::State::serveMedia(ICoreWebView2WebResourceRequest* request,
+                                    ICoreWebView2WebResourceRequestedEventArgs* args, const std::string& path) {
+    ComRef<ICoreWebView2HttpRequestHeaders> requestHeaders;
+    std::string range;
+    if (SUCCEEDED(request->get_Headers(requestHeaders.put())) && requestHeaders) {
+        wchar_t* value = nullptr;
+        if (SUCCEEDED(requestHeaders->GetHeader(L"Range", &value))) range = takeString(value);
+    }
+    bridge::MediaResponse media = bridge::serveMedia(path, range, mediaToken);
+    // The file is read as the web view takes the body, a part at a time.
+    IStream* body = media.file ? newMediaStream(std::move(*media.file), media.offset, media.length)
+                               : ::SHCreateMemStream(nullptr, 0);
+    ComRef<ICoreWebView2WebResourceResponse> response;
+    environment->CreateWebResourceResponse(body, media.status, reasonPhrase(media.status),
+                                           headerText(media.headers).c_str(), response.put());
     if (body) body->Release();
     args->put_Response(response.get());
     return S_OK;

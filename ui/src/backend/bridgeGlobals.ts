@@ -9,9 +9,16 @@ export interface BridgeEvents {
 // Installed by the desktop shell before the page's script runs; absent in a plain browser.
 declare global {
   interface Window {
-    bridge?: { app?: { App?: Backend } };
+    bridge?: { app?: { App?: Backend }; mediaBase?: string };
     bridgeEvents?: Partial<BridgeEvents>;
     // Called by the desktop shell when the window is asked to close.
     quillionBeforeClose?: () => Promise<void>;
   }
+}
+
+// Where the desktop shell serves the document's local pictures and videos; absent in a
+// plain browser, where their addresses stay as written.
+export function mediaBase(): string | undefined {
+  const base = typeof window === "undefined" ? undefined : window.bridge?.mediaBase;
+  return typeof base === "string" && base ? base : undefined;
 }

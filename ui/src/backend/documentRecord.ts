@@ -10,6 +10,13 @@ export interface DocumentRecord {
   lossy?: boolean;
 }
 
+// What a look at a file tells the page: enough to see that it is no longer the version the
+// page read or wrote, in the same form as a record's.
+export interface FileFacts {
+  modifiedAt: string;
+  size: number;
+}
+
 // The bound methods of the back end that the page calls. Each answers with a promise
 // that rejects with the back end's error text (a plain string) when the call fails.
 export interface Backend {
@@ -19,4 +26,11 @@ export interface Backend {
   OpenMarkdownPath(path: string): Promise<DocumentRecord>;
   SaveMarkdown(path: string, content: string): Promise<DocumentRecord>;
   SaveMarkdownAs(suggestedPath: string, content: string): Promise<DocumentRecord | null>;
+  // A new file beside path, never over an existing one; the record of the file written.
+  SaveMarkdownBeside(path: string, content: string): Promise<DocumentRecord>;
+  // From now on "document:changed" tells of versions of this file that another program
+  // made; "" watches nothing.
+  WatchMarkdownPath(path: string): Promise<null>;
+  // null when no file is at path.
+  ExamineMarkdownPath(path: string): Promise<FileFacts | null>;
 }

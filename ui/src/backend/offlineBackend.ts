@@ -15,4 +15,8 @@ export const offlineBackend: Backend = {
   OpenMarkdownPath: (path) => record(lastPathSegment(path), path, welcomeMarkdown),
   SaveMarkdown: (path, content) => record(lastPathSegment(path), path, content),
   SaveMarkdownAs: (_suggestedPath, content) => record("Untitled.md", "", content),
+  SaveMarkdownBeside: (path, content) => record(lastPathSegment(path), path, content),
+  // Its records carry no file facts, so the page never compares and nothing needs watching.
+  WatchMarkdownPath: () => Promise.resolve(null),
+  ExamineMarkdownPath: () => Promise.resolve(null),
 };

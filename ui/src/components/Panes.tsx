@@ -7,14 +7,20 @@ import type { ViewMode } from "./ViewModeSwitch";
 interface Props {
   viewMode: ViewMode;
   content: Text;
+  documentPath: string;
   editor: EditorSession;
 }
 
-export function Panes({ viewMode, content, editor }: Props) {
+export function Panes({ viewMode, content, documentPath, editor }: Props) {
   return (
     <div className={`panes ${viewMode}`}>
       {viewMode !== "preview" && <EditorPane editor={editor} />}
-      <PreviewPane content={content} shown={viewMode !== "edit"} besideEditor={viewMode === "split"} />
+      <PreviewPane
+        content={content}
+        shown={viewMode !== "edit"}
+        besideEditor={viewMode === "split"}
+        documentPath={documentPath}
+      />
     </div>
   );
 }

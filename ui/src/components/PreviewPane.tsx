@@ -1,5 +1,7 @@
 import type { Text } from "@codemirror/state";
 import { memo, useDeferredValue, useEffect, useMemo, useRef, useState } from "react";
+import { mediaBase } from "../backend/bridgeGlobals";
+import { documentFolder, type MediaPlace } from "../preview/mediaAddress";
 import { PreviewArticle } from "../preview/PreviewArticle";
 import { usePreviewHtml } from "../preview/usePreviewHtml";
 import { useThrottled } from "../timing/useThrottled";
@@ -9,6 +11,8 @@ interface Props {
   shown: boolean;
   // Whether the editor is on screen beside it, taking keys.
   besideEditor: boolean;
+  // The document's file, "" for none: its folder is where relative pictures are found.
+  documentPath: string;
 }
 
 // While keys keep coming, the preview beside the editor follows the text this often: each
@@ -21,7 +25,8 @@ export const previewIntervalMs = 400;
 // so that its deferred render and each finished preview re-render this pane alone rather
 // than the whole window, which on a long document costs a key its time. It stays mounted
 // while the pane is hidden, so the preview is ready when the pane comes back.
-export const PreviewPane = memo(function PreviewPane({ content, shown, besideEditor }: Props) {
+export const PreviewPane = memo(function PreviewPane({ content, shown, besideEditor, documentPath }: Props) {
+  const media = useMediaPlace(documentPath);
   // A pane shown again catches up at once.
   const wasShown = useRef(shown);
   useEffect(() => {
@@ -29,11 +34,11 @@ export const PreviewPane = memo(function PreviewPane({ content, shown, besideEdi
   });
   const typing = besideEditor && wasShown.current;
   const followed = useThrottled(useTextWhileShown(content, shown), typing ? previewIntervalMs : 0);
-  const blocks = usePreviewHtml(useDeferredString(followed));
+  const blocks = usePreviewHtml(useDeferredString(followed), media);
   if (!shown) return null;
   return (
     <section className="previewPane" aria-label="Markdown preview">
-      <PreviewArticle blocks={blocks} />
+      <PreviewArticle blocks={blocks} mediaBase={media?.base} />
     </section>
   );
 });
@@ -51,4 +56,12 @@ function useTextWhileShown(content: Text, shown: boolean): Text {
 function useDeferredString(content: Text): string {
   const deferred = useDeferredValue(content);
   return useMemo(() => deferred.toString(), [deferred]);
+}
+
+// Where the document's local pictures load from; a new value only when the folder changes,
+// so that saving in the same folder renders nothing anew.
+function useMediaPlace(documentPath: string): MediaPlace | undefined {
+  const base = mediaBase();
+  const folder = documentFolder(documentPath);
+  return useMemo(() => (base ? { base, folder } : undefined), [base, folder]);
 }

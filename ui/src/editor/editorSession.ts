@@ -1,5 +1,5 @@
 import { openSearchPanel } from "@codemirror/search";
-import { EditorState, type Text, type Transaction, type TransactionSpec } from "@codemirror/state";
+import { EditorState, Transaction, type Text, type TransactionSpec } from "@codemirror/state";
 import { EditorView } from "@codemirror/view";
 import { clearHistory, historyStepSpec, type HistoryStep } from "../session/history";
 import "./adoptedStyles";
@@ -74,6 +74,24 @@ export class EditorSession {
     }
     this.state = EditorState.create({ doc: content, extensions: editorExtensions });
     this.view?.setState(this.state);
+  }
+
+  /** Replaces the text by one change covering only the part that differs, so that the
+   *  caret and the scroll stay near where they were; returns the editor's new text. */
+  replaceKeepingPlace(text: string): Text {
+    const old = this.current.doc.toString();
+    const shorter = Math.min(old.length, text.length);
+    let start = 0;
+    while (start < shorter && old.charCodeAt(start) === text.charCodeAt(start)) start++;
+    let end = 0;
+    while (end < shorter - start && old.charCodeAt(old.length - 1 - end) === text.charCodeAt(text.length - 1 - end)) end++;
+    if (start < old.length - end || start < text.length - end) {
+      this.dispatch({
+        changes: { from: start, to: old.length - end, insert: text.slice(start, text.length - end) },
+        annotations: Transaction.addToHistory.of(false),
+      });
+    }
+    return this.current.doc;
   }
 
   /** Takes one history step; false when there is none. */

@@ -6,6 +6,7 @@ import { toFileText } from "../text/lineBreaks";
 import type { SessionAction, SessionState } from "../session/sessionReducer";
 import { suggestedPath } from "../fileNames/suggestedPath";
 import type { WriteQueue } from "./writeQueue";
+import type { OwnWrites } from "../outsideChanges/ownWrites";
 
 export interface FileCommands {
   newDocument(): Promise<void>;
@@ -19,6 +20,7 @@ export function useFileCommands(
   session: RefObject<SessionState>,
   dispatch: Dispatch<SessionAction>,
   writes: WriteQueue,
+  ownWrites: OwnWrites,
 ): FileCommands {
   return useMemo(() => {
     const showFailure = (failure: unknown) => dispatch({ type: "notice", text: failureText(failure) });
@@ -27,13 +29,16 @@ export function useFileCommands(
       const { document } = session.current;
       const content = toFileText(document.content.toString(), document.lineBreak);
       try {
-        const record = await writes.run(() =>
-          callBackend((backend) =>
+        // Save writes even over a file another program changed: the user asked for it.
+        const record = await writes.run(async () => {
+          const written = await callBackend((backend) =>
             document.path && !askForPlace
               ? backend.SaveMarkdown(document.path, content)
               : backend.SaveMarkdownAs(suggestedPath(document.path, document.name), content),
-          ),
-        );
+          );
+          ownWrites.note(written);
+          return written;
+        });
         if (!record) return;
         dispatch({ type: "saved", record, documentId: document.id, written: document.content });
         removeStored("draft");
@@ -71,5 +76,5 @@ export function useFileCommands(
       save: () => saveTo(false),
       saveAs: () => saveTo(true),
     };
-  }, [session, dispatch, writes]);
+  }, [session, dispatch, writes, ownWrites]);
 }

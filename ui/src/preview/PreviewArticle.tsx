@@ -1,13 +1,24 @@
-import { useLayoutEffect, useRef } from "react";
+import { useEffect, useLayoutEffect, useMemo, useRef } from "react";
+import { localPictures } from "./localPictures";
 import type { PreviewBlocks } from "./usePreviewHtml";
 import { WindowedArticle } from "./windowedArticle";
+
+interface Props {
+  blocks: PreviewBlocks;
+  // Where local media loads from, when the shell serves it.
+  mediaBase?: string;
+}
 
 // The preview's article. Only the blocks near the pane's viewport are on the page, and only
 // those that changed are put in anew: on a long document a key changes one paragraph, and
 // laying out the whole preview again would hold up typing.
-export function PreviewArticle({ blocks }: { blocks: PreviewBlocks }) {
+// A local picture shows the file as it is now whenever its block is put in anew and
+// whenever the window comes back to the front (as after editing the picture elsewhere).
+// Videos are left alone: the web view reads them afresh anyway.
+export function PreviewArticle({ blocks, mediaBase }: Props) {
   const article = useRef<HTMLElement>(null);
   const windowed = useRef<WindowedArticle>(null);
+  const pictures = useMemo(() => (mediaBase ? localPictures(mediaBase) : undefined), [mediaBase]);
   useLayoutEffect(() => {
     const shown = new WindowedArticle(article.current!, article.current!.parentElement!);
     windowed.current = shown;
@@ -16,7 +27,19 @@ export function PreviewArticle({ blocks }: { blocks: PreviewBlocks }) {
       windowed.current = null;
     };
   }, []);
-  useLayoutEffect(() => windowed.current?.show(blocks), [blocks]);
+  useLayoutEffect(() => {
+    windowed.current?.show(blocks, pictures?.adopt);
+  }, [blocks, pictures]);
+
+  useEffect(() => {
+    if (!pictures) return;
+    const refreshAll = () => {
+      if (article.current) pictures.refreshAll(article.current);
+    };
+    window.addEventListener("focus", refreshAll);
+    return () => window.removeEventListener("focus", refreshAll);
+  }, [pictures]);
+
   // markdown-it runs with raw HTML off, so this markup holds only what it wrote.
   return <article className="markdown" ref={article} />;
 }

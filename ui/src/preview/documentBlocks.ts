@@ -1,7 +1,8 @@
 // Markdown to HTML one top-level block at a time, each with the source lines it came from
 // (markdown-it's token.map), so that a later edit can re-render only the blocks it touched.
 import type Token from "markdown-it/lib/token.mjs";
-import { markdownRenderer } from "./markdownRenderer";
+import type { MediaPlace } from "./mediaAddress";
+import { markdownRenderer, type PreviewEnv } from "./markdownRenderer";
 
 // A top-level block's HTML and the source line it starts on.
 export interface RenderedBlock {
@@ -25,9 +26,9 @@ export function referencesOf(text: string): References {
 
 // Renders a piece of a document that starts at the top level, on line firstLine of the
 // document, with the document's references. Definitions the piece itself holds go to a
-// copy, so the document's stay as they are.
-export function renderTopLevelBlocks(source: string, references: References, firstLine = 0): RenderedBlock[] {
-  const env = references ? { references: Object.create(references) as object } : {};
+// copy, so the document's stay as they are. media: as for renderPreview.
+export function renderTopLevelBlocks(source: string, references: References, firstLine = 0, media?: MediaPlace): RenderedBlock[] {
+  const env: PreviewEnv = references ? { references: Object.create(references) as object, media } : { media };
   const tokens = markdownRenderer.parse(source, env);
   const blocks: RenderedBlock[] = [];
   for (let first = 0; first < tokens.length; ) {

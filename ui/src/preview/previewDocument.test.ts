@@ -46,15 +46,18 @@ const documents: [string, string][] = [
 
 const htmlOf = (document: PreviewDocument) => document.blockHtml;
 
+// Every render here resolves local pictures and videos, as the desktop program does.
+const media = { base: "quillion://local/t0ken/", folder: "/home/me/notes" };
+
 // What a whole render of text gives: the HTML, its blocks, and the state a fresh render keeps.
 function expectSameAsWhole(document: PreviewDocument, text: string, context: string, firstPieceLines = 100) {
   const html = htmlOf(document);
-  const whole = renderPreview(text);
+  const whole = renderPreview(text, media);
   if (html.join("") !== whole) {
     expect.fail(`${context}\n--- text ---\n${JSON.stringify(text)}\n--- incremental ---\n${html.join("")}\n--- whole ---\n${whole}`);
   }
   expect(html, context).toEqual(topLevelBlocks(whole));
-  expect(document, context).toEqual(renderDocument(text, undefined, firstPieceLines));
+  expect(document, context).toEqual(renderDocument(text, undefined, firstPieceLines, media));
   expect(document.lineStarts, context).toEqual(lineStartsOf(text));
 }
 
@@ -62,7 +65,7 @@ function expectSameAsWhole(document: PreviewDocument, text: string, context: str
 // Returns how many of them the incremental path rendered.
 function runEdits(name: string, text: string, seed: number, edits: number): number {
   const random = seededRandom(seed);
-  let document = renderDocument(text);
+  let document = renderDocument(text, undefined, undefined, media);
   let incremental = 0;
   for (let step = 0; step < edits; step += 1) {
     const next = randomEdit(document.text, random);
@@ -75,7 +78,7 @@ function runEdits(name: string, text: string, seed: number, edits: number): numb
       expect(before, context).toEqual(htmlOf(document));
     } else {
       expect(htmlOf(document), context).toEqual(before);
-      document = renderDocument(next.text);
+      document = renderDocument(next.text, undefined, undefined, media);
     }
     // Whole renders in pieces of a few lines cut the text at many block boundaries.
     expectSameAsWhole(document, next.text, context, 1 + Math.floor(random() * 12));
@@ -110,9 +113,9 @@ describe("renderEdit on edits that reach far", () => {
   it.each(reachingEdits)("matches a whole render after %s", (_case, text, find, replace) => {
     const from = text.indexOf(find);
     const next = text.slice(0, from) + replace + text.slice(from + find.length);
-    const document = renderDocument(text);
+    const document = renderDocument(text, undefined, undefined, media);
     const edited = renderEdit(document, next, { from, toA: from + find.length, toB: from + replace.length });
-    expectSameAsWhole(edited ? document : renderDocument(next), next, _case);
+    expectSameAsWhole(edited ? document : renderDocument(next, undefined, undefined, media), next, _case);
   });
 });
 
@@ -125,7 +128,7 @@ describe("renderDocument", () => {
     ["a placeholder before its directive", "@@QUILLION_VIDEO_0@@\n\nx\n\n::video[A](a)\n"],
   ])("gives the whole render in pieces of any size for %s", (_case, text) => {
     for (let firstLines = 1; firstLines < 10; firstLines += 1) {
-      expect(renderDocument(text, undefined, firstLines).blockHtml.join("")).toBe(renderPreview(text));
+      expect(renderDocument(text, undefined, firstLines, media).blockHtml.join("")).toBe(renderPreview(text, media));
     }
   });
 

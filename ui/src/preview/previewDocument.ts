@@ -6,6 +6,7 @@ import { referencesOf, renderTopLevelBlocks, startsAfresh, type References, type
 import { figurePlacer, takeOutVideos } from "./renderPreview";
 import { isBlankLine, lineAt, lineStartsOf, updateLineStarts } from "./sourceLines";
 import { spliceInPlace } from "./spliceInPlace";
+import type { MediaPlace } from "./mediaAddress";
 import type { TextEdit } from "./textEdit";
 
 // Kept in flat arrays that an edit changes in place, so that a key costs the blocks it
@@ -22,6 +23,8 @@ export interface PreviewDocument {
   // The text holds placeholder text of its own, which can take a directive's figure from
   // anywhere in the document.
   typedPlaceholders: boolean;
+  // Where the document's local pictures and videos load from, for every block.
+  media: MediaPlace | undefined;
 }
 
 const placeholderText = "@@QUILLION_VIDEO_";
@@ -35,8 +38,9 @@ export function renderDocument(
   text: string,
   onPiece: (blocks: RenderedBlock[]) => void = () => {},
   firstLines = firstPieceLines,
+  media?: MediaPlace,
 ): PreviewDocument {
-  const { text: source, figures, videoOffsets } = takeOutVideos(text);
+  const { text: source, figures, videoOffsets } = takeOutVideos(text, 0, media);
   const references = referencesOf(source);
   const starts = lineStartsOf(source);
   // Placeholders leave the lines where they are: a directive's line is the same in both.
@@ -51,13 +55,14 @@ export function renderDocument(
     references,
     videoLines: videoOffsets.map((offset) => lineAt(lineStarts, offset)),
     typedPlaceholders: text.includes(placeholderText),
+    media,
   };
   let line = 0;
   let size = firstLines;
   while (line < starts.length) {
     const end = Math.min(starts.length, line + size);
     const slice = source.slice(starts[line], end < starts.length ? starts[end] : source.length);
-    const parsed = renderTopLevelBlocks(slice, references, line);
+    const parsed = renderTopLevelBlocks(slice, references, line, media);
     // A piece ends before its last block, which may go on past the piece, at the start
     // of a block that nothing before it reads past.
     let keep = parsed.length;
@@ -123,8 +128,8 @@ export function renderEdit(document: PreviewDocument, text: string, edit: TextEd
     const toEnd = endLine === starts.length;
     const slice = text.slice(starts[startLine], offsetOf(endLine));
     if (slice.includes(placeholderText)) return undefined;
-    const { text: source, figures, videoOffsets } = takeOutVideos(slice, firstVideo);
-    const parsed = renderTopLevelBlocks(source, document.references, startLine);
+    const { text: source, figures, videoOffsets } = takeOutVideos(slice, firstVideo, document.media);
+    const parsed = renderTopLevelBlocks(source, document.references, startLine, document.media);
 
     // Rendering rejoins the old blocks at the first block past the edit that also started
     // a block before it, and from which everything parses as it did. The piece read ends

@@ -8,7 +8,7 @@ const typed = [
   "===", "---", "\n===\n", "\n---\n", "***", "[ref]: /url\n", "[ref]", "[Ref]: /other 'title'\n",
   "[ref]:", "\t", "    ", "  ", "| a | b |\n|---|---|\n", "|", "|---|", "x", "word ", "*", "_",
   "`", "<div>", "::video[Clip](clip.mp4)", "\n::video[Two](two.mp4)\n", "\r\n", "\r", "\\",
-  "example.com ", "\"q\" ", "--", "\u0000",
+  "example.com ", "\"q\" ", "--", "\u0000", "![map](img/map.png)", "![](file:///p.png)", "[p]: pics/p.png\n",
 ];
 
 export interface RandomEdit {

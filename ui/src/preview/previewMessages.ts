@@ -1,11 +1,13 @@
 import type { BlockSplice } from "./blockSplice";
+import type { MediaPlace } from "./mediaAddress";
 import type { TextEdit } from "./textEdit";
 
 // To the worker: a whole text, or an edit of the text it holds (inserted is the new
 // text's [edit.from, edit.toB)). A whole text is rendered first piece first when
-// screenFirst is set, as for a document just opened.
+// screenFirst is set, as for a document just opened; media holds for it and for every
+// edit after it.
 export type PreviewRequest =
-  | { id: number; text: string; screenFirst: boolean }
+  | { id: number; text: string; screenFirst: boolean; media?: MediaPlace }
   | { id: number; edit: TextEdit; inserted: string };
 
 // From the worker: the blocks of the preview as last sent changed by splice. A request's

@@ -143,6 +143,25 @@ describe("createPreviewRenderer", () => {
     expect(shownHtml().at(-1)).toBe(renderBlocks(`${text}!`).join(""));
   });
 
+  it("renders the newest text anew for a new document folder, and later edits in that folder", () => {
+    const { sent, answer, shownHtml, renderer } = setUp(10);
+    const text = "![m](map.png)\n\nx";
+    const inTrips = { base: "quillion://local/t/", folder: "/trips" };
+    renderer.request(text);
+    answer(sent[0]);
+    expect(shownHtml().at(-1)).toBe('<p><img src="map.png" alt="m"></p>\n<p>x</p>\n');
+    renderer.request(`${text}y`);
+    renderer.setMedia(inTrips);
+    answer(sent[1]);
+    expect(sent[2]).toMatchObject({ text: `${text}y`, media: inTrips });
+    answer(sent[2]);
+    expect(shownHtml().at(-1)).toBe('<p><img src="quillion://local/t/trips/map.png" alt="m"></p>\n<p>xy</p>\n');
+    renderer.request(`![m](map.png)\n\nxy`.replace("map", "plan"));
+    expect("edit" in sent[3]).toBe(true);
+    answer(sent[3]);
+    expect(shownHtml().at(-1)).toBe(renderBlocks("![m](plan.png)\n\nxy", inTrips).join(""));
+  });
+
   it("renders on the page's thread once the worker fails, from the newest text", () => {
     const { workers, sent, shownHtml, renderer } = setUp();
     renderer.request("a");

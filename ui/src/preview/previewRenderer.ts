@@ -1,4 +1,5 @@
 import { applySplice } from "./blockSplice";
+import type { MediaPlace } from "./mediaAddress";
 import type { PreviewRequest, PreviewResult } from "./previewMessages";
 import { renderPreview } from "./renderPreview";
 import { composeEdits, editBetween, type TextEdit } from "./textEdit";
@@ -17,11 +18,14 @@ export interface PreviewRenderer {
   // the caller knows it, is the change from the text asked for before; without it the
   // renderer finds the change itself, by comparing the two texts.
   request(text: string, edit?: TextEdit): void;
+  // Where local pictures and videos load from from now on; the latest text is rendered
+  // anew with it, so that their addresses follow the document's folder.
+  setMedia(media: MediaPlace | undefined): void;
   dispose(): void;
 }
 
-export function renderBlocks(text: string): string[] {
-  return topLevelBlocks(renderPreview(text));
+export function renderBlocks(text: string, media?: MediaPlace): string[] {
+  return topLevelBlocks(renderPreview(text, media));
 }
 
 export function startPreviewWorker(): PreviewWorker {
@@ -37,6 +41,8 @@ export interface PreviewRendererOptions {
   keepWorkerFromLength?: number;
   // The text whose preview is shown before the first request, rendered by the caller.
   shownText?: string;
+  // Where local pictures and videos load from, until setMedia says otherwise.
+  media?: MediaPlace;
 }
 
 // One request at a time in the worker: texts asked for meanwhile replace each other, and
@@ -49,7 +55,7 @@ export interface PreviewRendererOptions {
 // thread.
 export function createPreviewRenderer(
   show: (blocks: readonly string[]) => void,
-  { startWorker = startPreviewWorker, idleLifetimeMs = 2000, keepWorkerFromLength = 200_000, shownText }: PreviewRendererOptions = {},
+  { startWorker = startPreviewWorker, idleLifetimeMs = 2000, keepWorkerFromLength = 200_000, shownText, media: firstMedia }: PreviewRendererOptions = {},
 ): PreviewRenderer {
   let worker: PreviewWorker | undefined;
   let retireTimer: ReturnType<typeof setTimeout> | undefined;
@@ -66,6 +72,7 @@ export function createPreviewRenderer(
   let waiting = false;
   let changeSinceSent: TextEdit | undefined;
   let changeKnown = true;
+  let media = firstMedia;
 
   const retireWorker = () => {
     clearTimeout(retireTimer);
@@ -76,7 +83,7 @@ export function createPreviewRenderer(
 
   const renderInline = (text: string) => {
     retireWorker();
-    blocks = renderBlocks(text);
+    blocks = renderBlocks(text, media);
     show(blocks);
   };
 
@@ -129,7 +136,7 @@ export function createPreviewRenderer(
     } else {
       // A document opened or pasted over shows its top first.
       const screenFirst = !edit || edit.toB - edit.from > text.length / 2;
-      target.postMessage({ id: sentId, text, screenFirst });
+      target.postMessage({ id: sentId, text, screenFirst, media });
     }
     workerText = text;
   }
@@ -142,6 +149,15 @@ export function createPreviewRenderer(
         changeKnown = false;
       }
       latest = text;
+      if (busy) waiting = true;
+      else send();
+    },
+    setMedia(next) {
+      media = next;
+      // No edit carries over a change of place: the whole text goes again.
+      sentText = undefined;
+      changeSinceSent = undefined;
+      changeKnown = true;
       if (busy) waiting = true;
       else send();
     },

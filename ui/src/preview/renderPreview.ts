@@ -1,4 +1,5 @@
 // Pure: no React and no DOM, so that rendering can move off the page's thread.
+import type { MediaPlace } from "./mediaAddress";
 import { markdownRenderer } from "./markdownRenderer";
 import { parseVideoDirective, videoFigure, videoPlaceholder } from "./videoDirective";
 
@@ -23,7 +24,7 @@ const lineEnd = /\r|\n|$/g;
 // plain text, and collects the figure each placeholder stands for. Placeholders are
 // numbered from firstIndex, the count of directives before this text in the document.
 // Only lines that start like a directive are looked at, so a long text costs one search.
-export function takeOutVideos(text: string, firstIndex = 0): TextWithoutVideos {
+export function takeOutVideos(text: string, firstIndex = 0, media?: MediaPlace): TextWithoutVideos {
   const figures: Figure[] = [];
   const videoOffsets: number[] = [];
   const parts: string[] = [];
@@ -36,7 +37,7 @@ export function takeOutVideos(text: string, firstIndex = 0): TextWithoutVideos {
     const video = parseVideoDirective(text.slice(start, end));
     if (!video) continue;
     const placeholder = videoPlaceholder(firstIndex + figures.length);
-    figures.push({ paragraph: `<p>${placeholder}</p>`, markup: videoFigure(video) });
+    figures.push({ paragraph: `<p>${placeholder}</p>`, markup: videoFigure(video, media) });
     videoOffsets.push(start);
     parts.push(text.slice(copied, start), placeholder);
     copied = end;
@@ -71,8 +72,10 @@ export function figurePlacer(figures: readonly Figure[]): (html: string) => stri
   };
 }
 
-export function renderPreview(markdown: unknown): string {
+// media: where local pictures and videos load from; without it their addresses stay as
+// written.
+export function renderPreview(markdown: unknown, media?: MediaPlace): string {
   const source = typeof markdown === "string" ? markdown : markdown == null ? "" : String(markdown);
-  const { text, figures } = takeOutVideos(source);
-  return figurePlacer(figures)(markdownRenderer.render(text));
+  const { text, figures } = takeOutVideos(source, 0, media);
+  return figurePlacer(figures)(markdownRenderer.render(text, { media }));
 }

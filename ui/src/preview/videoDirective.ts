@@ -1,4 +1,6 @@
 import { escapeHtml } from "./escapeHtml";
+import { localMediaAddress, type MediaPlace } from "./mediaAddress";
+import { markdownRenderer } from "./markdownRenderer";
 
 // "::video[title](address)" on a line of its own, trailing white space allowed: the title
 // ends at the first "](", the address at the last ")".
@@ -18,9 +20,11 @@ export function videoPlaceholder(index: number): string {
   return `@@QUILLION_VIDEO_${index}@@`;
 }
 
-export function videoFigure({ title, address }: VideoDirective): string {
+// A local address plays from the shell's media path; any other is written as typed.
+export function videoFigure({ title, address }: VideoDirective, media?: MediaPlace): string {
+  const source = localMediaAddress(markdownRenderer.normalizeLink(address), media) ?? address;
   return (
-    `<figure class="videoEmbed"><video controls preload="metadata" src="${escapeHtml(address)}"></video>` +
+    `<figure class="videoEmbed"><video controls preload="metadata" src="${escapeHtml(source)}"></video>` +
     `<figcaption>${escapeHtml(title) || "Video"}</figcaption></figure>`
   );
 }

@@ -35,6 +35,23 @@ describe("WindowedArticle", () => {
     for (const index of keptAt) expect(before.children).toContain(after.children[index]);
   });
 
+  it("hands over exactly the nodes it puts in, before they are in the page", () => {
+    const pane = document.createElement("section");
+    const article = document.createElement("article");
+    pane.append(article);
+    document.body.append(pane);
+    const windowed = new WindowedArticle(article, pane);
+    const handed: string[][] = [];
+    const record = (nodes: readonly Node[]) =>
+      handed.push(nodes.map((node) => `${node.textContent}${node.isConnected ? " (in)" : ""}`));
+    windowed.show([p("a"), p("b")], record);
+    windowed.show([p("a"), p("B"), p("c")], record);
+    windowed.show(["text<p>d</p>\n"], record);
+    pane.remove();
+    windowed.dispose();
+    expect(handed).toEqual([["a", "\n"], ["b", "\n"], ["B", "\n"], ["c", "\n"], ["text", "d", "\n"]]);
+  });
+
   it("leaves the article alone when nothing changed", () => {
     const blocks = [p("a"), p("b")];
     const [before, after] = show([blocks, [...blocks]]);

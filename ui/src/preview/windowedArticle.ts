@@ -47,6 +47,7 @@ export class WindowedArticle {
   private range: BlockRange = { from: 0, to: 0 };
   private width = 0;
   private pendingFrame = 0;
+  private onInserted: ((nodes: readonly Node[]) => void) | undefined;
   private readonly resizes: ResizeObserver | undefined;
 
   constructor(
@@ -63,8 +64,10 @@ export class WindowedArticle {
     }
   }
 
-  /** Shows the next blocks, replacing the nodes of those that changed. */
-  show(next: readonly string[]): void {
+  /** Shows the next blocks, replacing the nodes of those that changed; onInserted gets the
+   *  nodes of each block put on the page just before they go in, from now on. */
+  show(next: readonly string[], onInserted?: (nodes: readonly Node[]) => void): void {
+    this.onInserted = onInserted;
     if (next === this.blocks) return;
     const before = this.anchor();
     const edit = this.heights.follow(next);
@@ -175,12 +178,16 @@ export class WindowedArticle {
     for (let index = range.from; index < range.to; index += 1) {
       next.push(staying.get(index) ?? { index, nodes: [] });
     }
+    const added = next.filter((block) => !staying.has(block.index));
+    for (const block of added) {
+      block.nodes = parse(this.blocks[block.index]);
+      this.onInserted?.(block.nodes);
+    }
     // From the end, each new block goes before the first node of the block after it.
     let before: Node | null = null;
     for (let i = next.length - 1; i >= 0; i -= 1) {
       const block = next[i];
       if (!staying.has(block.index)) {
-        block.nodes = parse(this.blocks[block.index]);
         const fragment = document.createDocumentFragment();
         fragment.append(...block.nodes);
         this.article.insertBefore(fragment, before);

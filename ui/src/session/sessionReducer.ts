@@ -1,5 +1,5 @@
 import { Text } from "@codemirror/state";
-import type { DocumentRecord } from "../backend/documentRecord";
+import type { DocumentRecord, FileFacts } from "../backend/documentRecord";
 import { welcomeMarkdown } from "./welcomeMarkdown";
 import { sanitizeFileName } from "../fileNames/sanitizeFileName";
 import { withoutMarkdownExtension } from "../fileNames/markdownName";
@@ -20,7 +20,15 @@ export interface SessionDocument {
   // The file was not valid UTF-8: rewriting it unasked would destroy the bytes the page
   // could not show.
   autosaveOff: boolean;
+  // The file's facts as this document last read or wrote it; absent when the back end gave
+  // none (the offline stand-in), and then there is nothing to compare.
+  version?: FileFacts;
+  // Another program changed the file, or deleted or renamed it: autosave is paused until
+  // Save, Save as or opening the file again.
+  outsideChange?: OutsideChange;
 }
+
+export type OutsideChange = "changed" | "gone";
 
 export interface SessionState {
   document: SessionDocument;
@@ -45,7 +53,11 @@ export type SessionAction =
   | { type: "commitRename" }
   // written: the editor text the save or autosave sent, for the document documentId.
   | { type: "saved"; record: DocumentRecord; documentId: number; written: Text }
-  | { type: "autosaved"; record: DocumentRecord | null; documentId: number; path: string; written: Text };
+  | { type: "autosaved"; record: DocumentRecord | null; documentId: number; path: string; written: Text }
+  | { type: "outsideChange"; documentId: number; change: OutsideChange }
+  // The file of document documentId read again after another program changed it; written:
+  // the editor's text, already holding the record's.
+  | { type: "reloaded"; record: DocumentRecord; documentId: number; written: Text };
 
 function textOf(text: string): Text {
   return Text.of(text.split("\n"));
@@ -87,6 +99,12 @@ function recordText(rawContent: string, written: Text | undefined): Text {
   return written && written.length === text.length && written.toString() === text ? written : textOf(text);
 }
 
+export function versionOf(record: DocumentRecord | FileFacts | null | undefined): FileFacts | undefined {
+  if (!record || typeof record.modifiedAt !== "string" || !record.modifiedAt) return undefined;
+  if (typeof record.size !== "number") return undefined;
+  return { modifiedAt: record.modifiedAt, size: record.size };
+}
+
 function documentFromRecord(record: DocumentRecord, id: number, written?: Text): SessionDocument {
   const path = record.path ?? "";
   const rawContent = record.content ?? "";
@@ -98,7 +116,14 @@ function documentFromRecord(record: DocumentRecord, id: number, written?: Text):
     content: recordText(rawContent, written),
     lineBreak: detectLineBreak(rawContent),
     autosaveOff: !fromWrite && path !== "" && record.lossy === true,
+    version: path ? versionOf(record) : undefined,
   };
+}
+
+function outsideChangeNotice(name: string, change: OutsideChange): string {
+  return change === "changed"
+    ? `${name} changed on disk — autosave is paused. Save to keep your version, or reopen the file to take the other`
+    : `${name} was deleted or renamed on disk — autosave is paused. Save to write it back`;
 }
 
 function openedNotice(document: SessionDocument): string {
@@ -197,7 +222,27 @@ export function sessionReducer(state: SessionState, action: SessionAction): Sess
       const { record } = action;
       if (!record || record.path !== action.path) return state;
       if (state.document.id !== action.documentId || state.document.path !== action.path) return state;
-      return { ...state, savedContent: recordText(record.content ?? "", action.written), notice: `Autosaved ${record.name}` };
+      return {
+        ...state,
+        document: { ...state.document, version: versionOf(record) },
+        savedContent: recordText(record.content ?? "", action.written),
+        notice: `Autosaved ${record.name}`,
+      };
+    }
+    case "outsideChange": {
+      if (action.documentId !== state.document.id) return state;
+      return {
+        ...state,
+        document: { ...state.document, outsideChange: action.change },
+        notice: outsideChangeNotice(state.document.name, action.change),
+      };
+    }
+    case "reloaded": {
+      if (action.documentId !== state.document.id) return state;
+      const reloaded = load(state, action.record, undefined, action.written);
+      // A name typed for the next Save as stays; a file that is not UTF-8 is not rewritten.
+      const document = { ...reloaded.document, name: state.document.name, autosaveOff: action.record.lossy === true };
+      return { ...reloaded, document, notice: `Reloaded ${document.name}: it changed on disk` };
     }
   }
 }

@@ -1,5 +1,5 @@
 import { vi } from "vitest";
-import type { Backend, DocumentRecord } from "../backend/documentRecord";
+import type { Backend, DocumentRecord, FileFacts } from "../backend/documentRecord";
 import "../backend/bridgeGlobals";
 
 type Method = keyof Backend;
@@ -7,7 +7,7 @@ type Method = keyof Backend;
 export interface FakeCall {
   method: Method;
   args: unknown[];
-  resolve(value: DocumentRecord | null): void;
+  resolve(value: DocumentRecord | FileFacts | null): void;
   reject(reason: unknown): void;
   settled: boolean;
 }
@@ -20,6 +20,11 @@ export interface FakeBridge {
   pending(method: Method): FakeCall[];
   emit(event: string, payload: unknown): void;
   listenerCount(event: string): number;
+  // The files as the back end would find them when the page looks: every record a call was
+  // answered with is on disk as answered, until the test changes it (null: no file there).
+  disk: Map<string, FileFacts | null>;
+  // False: looks at files wait for the test's answer like every other call.
+  answerLooks: boolean;
 }
 
 const methods: Method[] = [
@@ -29,10 +34,14 @@ const methods: Method[] = [
   "OpenMarkdownPath",
   "SaveMarkdown",
   "SaveMarkdownAs",
+  "SaveMarkdownBeside",
+  "WatchMarkdownPath",
+  "ExamineMarkdownPath",
 ];
 
 export function installFakeBridge(): FakeBridge {
   const calls: FakeCall[] = [];
+  const disk = new Map<string, FileFacts | null>();
   const listeners = new Map<string, Set<(payload: unknown) => void>>();
   const app = Object.fromEntries(
     methods.map((method) => [
@@ -46,6 +55,9 @@ export function installFakeBridge(): FakeBridge {
               settled: false,
               resolve: (value) => {
                 call.settled = true;
+                if (value && "path" in value && value.path && typeof value.modifiedAt === "string") {
+                  disk.set(value.path, { modifiedAt: value.modifiedAt, size: value.size ?? 0 });
+                }
                 resolve(value);
               },
               reject: (reason) => {
@@ -54,6 +66,10 @@ export function installFakeBridge(): FakeBridge {
               },
             };
             calls.push(call);
+            // Answered at once, the look from the fake disk, so that tests about other
+            // things need not answer them; they are still recorded in calls.
+            if (method === "WatchMarkdownPath") call.resolve(null);
+            if (method === "ExamineMarkdownPath" && fake.answerLooks) call.resolve(disk.get(String(args[0])) ?? null);
           }),
       ),
     ]),
@@ -69,7 +85,7 @@ export function installFakeBridge(): FakeBridge {
     },
   };
   const pending = (method: Method) => calls.filter((call) => call.method === method && !call.settled);
-  return {
+  const fake: FakeBridge = {
     calls,
     pending,
     next(method) {
@@ -81,7 +97,10 @@ export function installFakeBridge(): FakeBridge {
       for (const listener of listeners.get(event) ?? []) listener(payload);
     },
     listenerCount: (event) => listeners.get(event)?.size ?? 0,
+    disk,
+    answerLooks: true,
   };
+  return fake;
 }
 
 export function removeFakeBridge(): void {
