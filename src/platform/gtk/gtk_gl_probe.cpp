@@ -39,6 +39,10 @@ RenderingPlan planRendering(GdkDisplay* display) {
     // GTK's GL renderer would draw through the same software GL; cairo draws this one
     // window with far less memory.
     g_setenv("GSK_RENDERER", "cairo", FALSE);
+    // Overlay scroll bars fade in and out whenever a pane's length changes, as with most
+    // keys; drawn in software each fade redraws the pane's whole height frame by frame,
+    // which costs the window more than the key. Classic scroll bars are drawn once.
+    g_object_set(gtk_settings_get_for_display(display), "gtk-overlay-scrolling", FALSE, nullptr);
     g_debug("OpenGL is drawn in software here: the page is painted without compositing");
     return {.gpuCompositing = false};
 }

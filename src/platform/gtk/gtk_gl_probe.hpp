@@ -19,8 +19,8 @@ struct RenderingPlan {
     bool gpuCompositing = true;
 };
 
-// Where GL is drawn in software, the web view paints without compositing and GTK draws
-// the window with cairo (GSK_RENDERER, unless the user set it). QUILLION_RENDERING=cairo
+// Where GL is drawn in software, the web view paints without compositing, GTK draws the
+// window with cairo (GSK_RENDERER, unless the user set it) and scroll bars do not overlay. QUILLION_RENDERING=cairo
 // asks for that plan on any display, QUILLION_RENDERING=gl for GTK's and WebKit's defaults.
 RenderingPlan planRendering(GdkDisplay* display);
 
