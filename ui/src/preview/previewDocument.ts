@@ -94,9 +94,10 @@ const reaches = [2, 8, 64, 512, Infinity];
 // place; gives the splice of its blocks. Undefined, leaving document to be rendered anew,
 // where it cannot prove the rest of the preview unchanged: the edit changes a link
 // reference definition (they reach links anywhere), a video directive is added or removed
-// before others (their numbers show in the text), or the text holds placeholder text of
-// its own.
-export function renderEdit(document: PreviewDocument, text: string, edit: TextEdit): BlockSplice | undefined {
+// before others (their numbers show in the text), the text holds placeholder text of its
+// own, or finding where the edit's effect ends would read more than widestReach blocks past
+// it.
+export function renderEdit(document: PreviewDocument, text: string, edit: TextEdit, widestReach = Infinity): BlockSplice | undefined {
   if (document.typedPlaceholders) return undefined;
   const previousText = document.text;
   const previousLineCount = document.lineStarts.length;
@@ -123,6 +124,7 @@ export function renderEdit(document: PreviewDocument, text: string, edit: TextEd
   const after = lastStartingBy(blockStarts, lines.lastLineA) + 1;
 
   for (const reach of reaches) {
+    if (reach > widestReach) return undefined;
     const last = after + reach - 1;
     const endLine = last < blockStarts.length ? Math.min(starts.length, blockStarts[last] + shift + 1) : starts.length;
     const toEnd = endLine === starts.length;

@@ -9,7 +9,7 @@ type FakeWorker = PreviewWorker & { terminated: boolean; handle: (request: Previ
 // Workers that run the real worker's code in process, but only when told to, so a test
 // decides what is in flight. Each start makes a new one; every request remembers the
 // worker it went to.
-function setUp(keepWorkerFromLength = 1000) {
+function setUp(holdFromLength = 1000) {
   const workers: FakeWorker[] = [];
   const sent: PreviewRequest[] = [];
   const receivers = new Map<PreviewRequest, FakeWorker>();
@@ -32,7 +32,7 @@ function setUp(keepWorkerFromLength = 1000) {
   };
   const answer = (request: PreviewRequest) => receivers.get(request)?.handle(request);
   const shown: string[][] = [];
-  const renderer = createPreviewRenderer((blocks) => shown.push([...blocks]), { startWorker, idleLifetimeMs, keepWorkerFromLength });
+  const renderer = createPreviewRenderer((blocks) => shown.push([...blocks]), { startWorker, idleLifetimeMs, holdFromLength });
   const shownHtml = () => shown.map((blocks) => blocks.join(""));
   return { workers, sent, answer, shown, shownHtml, renderer };
 }
@@ -130,21 +130,29 @@ describe("createPreviewRenderer", () => {
     expect(shownHtml()).toEqual(["<p>a</p>\n<p>b</p>\n", "<p>a</p>\n<p>bb</p>\n"]);
   });
 
-  it("keeps the worker of a long text while idle, for the next edit", () => {
+  it("takes a long text's blocks back from the worker, which ends, and renders its edits on the page's thread", () => {
     const { workers, sent, answer, shownHtml, renderer } = setUp(10);
-    const text = paragraphs(3);
+    const text = paragraphs(100);
     renderer.request(text);
+    expect(sent[0]).toMatchObject({ handBack: true });
     answer(sent[0]);
-    vi.advanceTimersByTime(idleLifetimeMs * 10);
-    expect(workers[0].terminated).toBe(false);
-    renderer.request(`${text}!`);
-    expect(sent[1]).toEqual({ id: 2, edit: { from: text.length, toA: text.length, toB: text.length + 1 }, inserted: "!" });
+    expect(workers[0].terminated).toBe(true);
+    for (const next of [`${text}!`, `# Title\n\n${text}!`, `${text}`.replace("Paragraph 1", "Para")]) {
+      renderer.request(next);
+      expect(shownHtml().at(-1)).toBe(renderBlocks(next).join(""));
+    }
+    expect(sent).toHaveLength(1);
+    // An edit whose reach cannot be bounded goes to a worker as the whole text.
+    renderer.request("```\n" + text);
+    expect(sent[1]).toMatchObject({ text: "```\n" + text, handBack: true });
     answer(sent[1]);
-    expect(shownHtml().at(-1)).toBe(renderBlocks(`${text}!`).join(""));
+    expect(shownHtml().at(-1)).toBe(renderBlocks("```\n" + text).join(""));
+    expect(workers[1].terminated).toBe(true);
   });
 
+
   it("renders the newest text anew for a new document folder, and later edits in that folder", () => {
-    const { sent, answer, shownHtml, renderer } = setUp(10);
+    const { sent, answer, shownHtml, renderer } = setUp();
     const text = "![m](map.png)\n\nx";
     const inTrips = { base: "quillion://local/t/", folder: "/trips" };
     renderer.request(text);

@@ -1,5 +1,6 @@
 import { applySplice } from "./blockSplice";
 import type { MediaPlace } from "./mediaAddress";
+import { renderEdit, type PreviewDocument } from "./previewDocument";
 import type { PreviewRequest, PreviewResult } from "./previewMessages";
 import { renderPreview } from "./renderPreview";
 import { composeEdits, editBetween, type TextEdit } from "./textEdit";
@@ -34,11 +35,11 @@ export function startPreviewWorker(): PreviewWorker {
 
 export interface PreviewRendererOptions {
   startWorker?: () => PreviewWorker;
-  // How long an idle worker of a short text lives.
+  // How long an idle worker lives.
   idleLifetimeMs?: number;
-  // From this length on the worker lives on while idle: it holds the document's blocks,
-  // which spare the next key a whole render.
-  keepWorkerFromLength?: number;
+  // From this length on, a whole render's blocks come back to the page, which renders the
+  // edits after it itself: they spare the next key a whole render.
+  holdFromLength?: number;
   // The text whose preview is shown before the first request, rendered by the caller.
   shownText?: string;
   // Where local pictures and videos load from, until setMedia says otherwise.
@@ -49,13 +50,13 @@ export interface PreviewRendererOptions {
 // only the newest is sent when the worker is free, as its edit from the text sent before,
 // so the preview never works through a backlog of old texts. The worker answers with the
 // blocks that changed; a text that is no longer the newest is not shown.
-// The worker of a short document ends once the preview has been idle for idleLifetimeMs:
-// its heap keeps the memory of the renders it made until it ends, and a new one renders a
-// short text quickly. Where the worker cannot run, rendering falls back to the page's own
-// thread.
+// The worker ends once the preview has been idle for idleLifetimeMs, or at once when it
+// handed a long document's blocks back: its heap keeps the memory of the renders it made
+// until it ends, and a new one renders a short text quickly. Where the worker cannot run,
+// rendering falls back to the page's own thread.
 export function createPreviewRenderer(
   show: (blocks: readonly string[]) => void,
-  { startWorker = startPreviewWorker, idleLifetimeMs = 2000, keepWorkerFromLength = 200_000, shownText, media: firstMedia }: PreviewRendererOptions = {},
+  { startWorker = startPreviewWorker, idleLifetimeMs = 2000, holdFromLength = 200_000, shownText, media: firstMedia }: PreviewRendererOptions = {},
 ): PreviewRenderer {
   let worker: PreviewWorker | undefined;
   let retireTimer: ReturnType<typeof setTimeout> | undefined;
@@ -73,6 +74,10 @@ export function createPreviewRenderer(
   let changeSinceSent: TextEdit | undefined;
   let changeKnown = true;
   let media = firstMedia;
+  // A long document's blocks, handed back by the worker after a whole render: an edit then
+  // re-renders the blocks it touched on the page's thread, a millisecond or two, and no
+  // worker stays alive holding them. A worker's heap alone costs the page some 70 MB.
+  let held: PreviewDocument | undefined;
 
   const retireWorker = () => {
     clearTimeout(retireTimer);
@@ -92,8 +97,12 @@ export function createPreviewRenderer(
     blocks = applySplice(blocks, data.splice);
     if (!data.done) return show(blocks);
     busy = false;
+    if (data.document) {
+      held = data.document;
+      retireWorker();
+    }
     if (waiting) return send();
-    if (latest.length < keepWorkerFromLength) retireTimer = setTimeout(retireWorker, idleLifetimeMs);
+    if (worker) retireTimer = setTimeout(retireWorker, idleLifetimeMs);
     show(blocks);
   };
 
@@ -119,10 +128,35 @@ export function createPreviewRenderer(
     return worker;
   };
 
+  // On the page's thread an edit reads at most this many blocks past itself; one that
+  // reaches further (a fence opened above the rest) goes to a worker.
+  const heldReach = 64;
+
+  // An edit of the long document held here, rendered on the page's thread; false when its
+  // reach cannot be bounded, and the whole text must be rendered.
+  function renderHeld(text: string, edit: TextEdit | undefined): boolean {
+    const document = held;
+    if (!document || !edit) return false;
+    const splice = renderEdit(document, text, edit, heldReach);
+    if (!splice) return false;
+    sentText = text;
+    blocks = applySplice(blocks, splice);
+    show(blocks);
+    return true;
+  }
+
   function send() {
     clearTimeout(retireTimer);
     waiting = false;
     const text = latest;
+    if (held) {
+      const edit = (changeKnown && changeSinceSent) || editBetween(sentText ?? "", text);
+      changeSinceSent = undefined;
+      changeKnown = true;
+      if (renderHeld(text, edit)) return;
+      held = undefined;
+      sentText = undefined;
+    }
     const target = workerToUse();
     if (!target) return renderInline(text);
     const edit = sentText === undefined ? undefined : (changeKnown && changeSinceSent) || editBetween(sentText, text);
@@ -136,7 +170,9 @@ export function createPreviewRenderer(
     } else {
       // A document opened or pasted over shows its top first.
       const screenFirst = !edit || edit.toB - edit.from > text.length / 2;
-      target.postMessage({ id: sentId, text, screenFirst, media });
+      const request: PreviewRequest = { id: sentId, text, screenFirst, media };
+      if (text.length >= holdFromLength) request.handBack = true;
+      target.postMessage(request);
     }
     workerText = text;
   }
@@ -154,6 +190,7 @@ export function createPreviewRenderer(
     },
     setMedia(next) {
       media = next;
+      held = undefined;
       // No edit carries over a change of place: the whole text goes again.
       sentText = undefined;
       changeSinceSent = undefined;

@@ -13,7 +13,7 @@ export function createPreviewService(post: (result: PreviewResult) => void): (re
 
   // A document opened or pasted over is shown piece by piece from its top; any other
   // whole render is sent at once, as the change from the blocks shown.
-  const renderWhole = (id: number, text: string, screenFirst: boolean, media: MediaPlace | undefined) => {
+  const renderWhole = (id: number, text: string, screenFirst: boolean, media: MediaPlace | undefined, handBack = false) => {
     const previous = document?.blockHtml;
     if (screenFirst) {
       // Each piece goes once the next is done, so that the last can say it is the last.
@@ -21,7 +21,8 @@ export function createPreviewService(post: (result: PreviewResult) => void): (re
       let held: string[] | undefined;
       const postHeld = (done: boolean) => {
         const added = held ?? [];
-        post({ id, splice: sent === 0 ? replacingAll(added) : { at: sent, removed: 0, added }, done });
+        const splice = sent === 0 ? replacingAll(added) : { at: sent, removed: 0, added };
+        post(done && handBack ? { id, splice, done, document } : { id, splice, done });
         sent += added.length;
       };
       document = renderDocument(
@@ -38,11 +39,12 @@ export function createPreviewService(post: (result: PreviewResult) => void): (re
     }
     document = renderDocument(text, undefined, undefined, media);
     const added = document.blockHtml.slice();
-    post({ id, splice: previous ? narrowSplice((index) => previous[index], 0, previous.length, added) : replacingAll(added), done: true });
+    const splice = previous ? narrowSplice((index) => previous[index], 0, previous.length, added) : replacingAll(added);
+    post(handBack ? { id, splice, done: true, document } : { id, splice, done: true });
   };
 
   return (request) => {
-    if ("text" in request) return renderWhole(request.id, request.text, request.screenFirst, request.media);
+    if ("text" in request) return renderWhole(request.id, request.text, request.screenFirst, request.media, request.handBack);
     if (!document) throw new Error("an edit came before any text");
     const { edit, inserted } = request;
     const text = document.text.slice(0, edit.from) + inserted + document.text.slice(edit.toA);
