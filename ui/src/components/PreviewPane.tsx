@@ -15,11 +15,11 @@ interface Props {
   documentPath: string;
 }
 
-// While keys keep coming, the preview beside the editor follows the text this often: each
-// render and the layout of what it changed cost more than the key itself, and a typist reads
-// the preview when they pause. The first key after a pause shows at once, the last within
-// this time.
-export const previewIntervalMs = 400;
+// Beside the editor the preview follows every key, at most once a frame and in a frame after
+// the key's own (see useThrottled), so that the window redraws the key and the preview as two
+// small areas. Following less often saved a typist's keys some CPU, but left the preview up
+// to that long behind the last key.
+export const previewIntervalMs = 16;
 
 // The preview pane and the rendering behind it. The rendering lives here, not in the app,
 // so that its deferred render and each finished preview re-render this pane alone rather
