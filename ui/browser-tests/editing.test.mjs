@@ -25,7 +25,8 @@ describe("editing in the browser", () => {
     await preview.locator("p em", { hasText: "soft" }).waitFor();
     const status = page.locator(".statusbar > span");
     assert.equal(await status.nth(0).textContent(), "Unsaved changes");
-    assert.equal(await status.nth(1).textContent(), "5 words / 3 lines");
+    // The count follows typing a moment behind it.
+    await page.locator(".statusbar > span", { hasText: "5 words / 3 lines" }).waitFor();
     assert.equal(await page.locator(".documentCard > span").textContent(), "Unsaved changes");
   });
 

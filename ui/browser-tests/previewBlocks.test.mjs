@@ -100,6 +100,13 @@ describe("preview by blocks", () => {
         const first = [...article.children].find((element) => element.getBoundingClientRect().bottom > paneTop);
         return { text: first.textContent, top: Math.round(first.getBoundingClientRect().top - paneTop) };
       });
+    // The whole text rendered: the pane's height holds still.
+    await page.waitForFunction(async () => {
+      const pane = document.querySelector(".previewPane");
+      const height = pane.scrollHeight;
+      await new Promise((resolve) => setTimeout(resolve, 300));
+      return pane.scrollHeight === height;
+    });
     await preview.evaluate((article) => {
       article.parentElement.scrollTop = article.parentElement.scrollHeight / 2;
     });
