@@ -429,7 +429,9 @@ def typing_run(session, argv, home, path, doc, run, keys, gap_ms):
                 reported, progressed = count, time.monotonic()
             elif time.monotonic() - progressed > 120:
                 raise RuntimeError(f"{reported} of {keys} keys reached the page")
-            time.sleep(0.5)
+            # Not once all have reported: the preview's time below starts from the typing's end.
+            if reported < keys:
+                time.sleep(0.5)
         # The preview follows the text after the keys, so its search starts only now.
         tail = " ".join(keys_typed.rstrip().split(" ")[-3:])
         wait_page(r, page, "[...document.querySelectorAll('.previewPane article.markdown p')]"
