@@ -1,3 +1,6 @@
+import { narrowSplice } from "./blockSplice";
+import { spliceInPlace } from "./spliceInPlace";
+
 // The height of each of the preview's top-level blocks: measured for those that have been on
 // the page, estimated from their length for the others. The preview lays out only the blocks
 // near its viewport; these heights stand in for the rest.
@@ -21,13 +24,8 @@ export interface BlockRange {
 const defaultPixelsPerCharacter = 0.25;
 
 export function blocksEdit(old: readonly string[], next: readonly string[]): BlocksEdit {
-  let head = 0;
-  while (head < old.length && head < next.length && old[head] === next[head]) head += 1;
-  let tail = 0;
-  while (tail < old.length - head && tail < next.length - head && old[old.length - 1 - tail] === next[next.length - 1 - tail]) {
-    tail += 1;
-  }
-  return { head, tail, removed: old.length - head - tail, added: next.length - head - tail };
+  const { at, removed, added } = narrowSplice((index) => old[index], 0, old.length, next);
+  return { head: at, tail: old.length - at - removed, removed, added: added.length };
 }
 
 export class BlockHeights {
@@ -47,8 +45,7 @@ export class BlockHeights {
     const edit = blocksEdit(this.blocks, next);
     if (edit.removed > 0 || edit.added > 0) {
       for (let i = edit.head; i < edit.head + edit.removed; i += 1) this.forget(i);
-      const fresh: number[] = new Array<number>(edit.added).fill(NaN);
-      this.measured = [...this.measured.slice(0, edit.head), ...fresh, ...this.measured.slice(edit.head + edit.removed)];
+      spliceInPlace(this.measured, edit.head, edit.removed, new Array<number>(edit.added).fill(NaN));
       this.offsets = undefined;
     }
     this.blocks = next;

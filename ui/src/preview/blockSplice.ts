@@ -10,7 +10,7 @@ export interface BlockSplice {
 
 // The splice putting added in place of blocks [at, at + removed) of a preview whose
 // block i is blockAt(i), less the blocks at both ends that stay the same.
-export function narrowSplice(blockAt: (index: number) => string, at: number, removed: number, added: string[]): BlockSplice {
+export function narrowSplice(blockAt: (index: number) => string, at: number, removed: number, added: readonly string[]): BlockSplice {
   let head = 0;
   while (head < removed && head < added.length && blockAt(at + head) === added[head]) head += 1;
   let tail = 0;
