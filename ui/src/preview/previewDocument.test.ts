@@ -7,7 +7,7 @@ import { join } from "node:path";
 import spec from "commonmark-spec";
 import { describe, expect, it } from "vitest";
 import { randomEdit, seededRandom } from "./previewEdits";
-import { renderDocument, renderEdit, type PreviewDocument } from "./previewDocument";
+import { firstPieceHtml, renderDocument, renderEdit, type PreviewDocument } from "./previewDocument";
 import { renderPreview } from "./renderPreview";
 import { lineStartsOf } from "./sourceLines";
 import { topLevelBlocks } from "./topLevelBlocks";
@@ -135,10 +135,18 @@ describe("renderDocument", () => {
   it("hands over the blocks piece by piece, the first piece about the lines asked for", () => {
     const text = Array.from({ length: 40 }, (_, index) => `Paragraph ${index}`).join("\n\n");
     const pieces: string[][] = [];
-    const document = renderDocument(text, (blocks) => pieces.push(blocks.map((block) => block.html)), 10);
+    const document = renderDocument(text, (blocks) => void pieces.push(blocks.map((block) => block.html)), 10);
     expect(pieces[0]).toEqual(["<p>Paragraph 0</p>\n", "<p>Paragraph 1</p>\n", "<p>Paragraph 2</p>\n", "<p>Paragraph 3</p>\n"]);
     expect(pieces.length).toBeGreaterThan(1);
     expect(pieces.flat()).toEqual(document.blockHtml);
+  });
+
+  it("gives the first piece alone, as the whole render hands it over first", () => {
+    const text = Array.from({ length: 400 }, (_, index) => `Paragraph ${index}\n  continued`).join("\n\n");
+    const pieces: string[][] = [];
+    renderDocument(text, (blocks) => void pieces.push(blocks.map((block) => block.html)));
+    expect(pieces.length).toBeGreaterThan(1);
+    expect(firstPieceHtml(text)).toEqual(pieces[0]);
   });
 });
 

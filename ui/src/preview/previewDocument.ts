@@ -33,10 +33,11 @@ const largestPieceLines = 2000;
 
 // Renders the whole text, first piece first: onPiece receives the blocks in document
 // order as each piece is done, the first covering about firstLines lines, so the top of
-// a long document can be shown before the rest is rendered.
+// a long document can be shown before the rest is rendered. Rendering stops early, leaving
+// the document partial, where onPiece returns false.
 export function renderDocument(
   text: string,
-  onPiece: (blocks: RenderedBlock[]) => void = () => {},
+  onPiece: (blocks: RenderedBlock[]) => boolean | void = () => {},
   firstLines = firstPieceLines,
   media?: MediaPlace,
 ): PreviewDocument {
@@ -79,11 +80,27 @@ export function renderDocument(
       document.blockStarts.push(block.start);
       document.blockHtml.push(block.html);
     }
-    onPiece(piece);
+    if (onPiece(piece) === false) break;
     line = keep < parsed.length ? parsed[keep].start : end;
     size = Math.max(firstLines, Math.min(size * 2, largestPieceLines));
   }
   return document;
+}
+
+// The HTML of the blocks renderDocument gives first, for a document's top to be shown
+// before the rest is rendered.
+export function firstPieceHtml(text: string, media?: MediaPlace): string[] {
+  let first: string[] = [];
+  renderDocument(
+    text,
+    (piece) => {
+      first = piece.map((block) => block.html);
+      return false;
+    },
+    firstPieceLines,
+    media,
+  );
+  return first;
 }
 
 // How many old blocks past the edit a re-render reads before giving up on finding where

@@ -102,6 +102,38 @@ describe("createPreviewRenderer", () => {
     expect(shown.at(-1)).toEqual(renderBlocks(text));
   });
 
+  it("shows a document opened its first screen at once and has the worker render it whole, even over a text it holds", () => {
+    const { sent, answer, shown, renderer } = setUp(100_000);
+    renderer.request("# Welcome\n\nStart writing.");
+    answer(sent[0]);
+    const opened = paragraphs(2000);
+    renderer.request(opened);
+    const whole = renderBlocks(opened);
+    expect(shown.at(-1)!.length).toBeLessThan(100);
+    expect(shown.at(-1)).toEqual(whole.slice(0, shown.at(-1)!.length));
+    // The worker gets the text once the first screen is drawn.
+    expect(sent).toHaveLength(1);
+    vi.runOnlyPendingTimers();
+    expect(sent[1]).toMatchObject({ text: opened, screenFirst: true });
+    answer(sent[1]);
+    expect(shown.at(-1)).toEqual(whole);
+  });
+
+  it("does not wait for the render of a document when another is opened", () => {
+    const { workers, sent, answer, shown, renderer } = setUp(100_000);
+    renderer.request(paragraphs(2000, "First"));
+    vi.runOnlyPendingTimers();
+    const second = paragraphs(2000, "Second");
+    renderer.request(second);
+    expect(workers[0].terminated).toBe(true);
+    vi.runOnlyPendingTimers();
+    expect(sent[1]).toMatchObject({ text: second, screenFirst: true });
+    answer(sent[0]);
+    expect(shown.at(-1)![0]).toBe("<p>Second 0</p>\n");
+    answer(sent[1]);
+    expect(shown.at(-1)).toEqual(renderBlocks(second));
+  });
+
   it("keeps the worker for texts that come while it is in use or briefly idle", () => {
     const { workers, sent, answer, renderer } = setUp();
     renderer.request("a");

@@ -1,10 +1,11 @@
 import { applySplice } from "./blockSplice";
 import type { MediaPlace } from "./mediaAddress";
-import { renderEdit, type PreviewDocument } from "./previewDocument";
+import { firstPieceHtml, renderEdit, type PreviewDocument } from "./previewDocument";
 import type { PreviewRequest, PreviewResult } from "./previewMessages";
 import { renderPreview } from "./renderPreview";
 import { composeEdits, editBetween, type TextEdit } from "./textEdit";
 import { topLevelBlocks } from "./topLevelBlocks";
+import { afterNextFrame } from "../timing/afterNextFrame";
 
 // The part of a worker the renderer uses, so that tests can stand in for one.
 export interface PreviewWorker {
@@ -28,6 +29,9 @@ export interface PreviewRenderer {
 export function renderBlocks(text: string, media?: MediaPlace): string[] {
   return topLevelBlocks(renderPreview(text, media));
 }
+
+const openedFromLength = 20_000;
+const replacesMost = (text: string, edit: TextEdit) => edit.toB - edit.from > text.length / 2;
 
 export function startPreviewWorker(): PreviewWorker {
   return new Worker(new URL("./previewWorker.ts", import.meta.url), { type: "module" });
@@ -79,7 +83,12 @@ export function createPreviewRenderer(
   // worker stays alive holding them. A worker's heap alone costs the page some 70 MB.
   let held: PreviewDocument | undefined;
 
+  // A document opened goes to the worker once its first screen is drawn.
+  let cancelPost: (() => void) | undefined;
+
   const retireWorker = () => {
+    cancelPost?.();
+    cancelPost = undefined;
     clearTimeout(retireTimer);
     worker?.terminate();
     worker = undefined;
@@ -128,6 +137,10 @@ export function createPreviewRenderer(
     return worker;
   };
 
+  // A long text that replaces most of the text last sent is a document opened (or pasted
+  // over): it goes whole, its top first. A shorter one renders in a few milliseconds anyway.
+  const opens = (text: string, edit: TextEdit | undefined) => text.length >= openedFromLength && (!edit || replacesMost(text, edit));
+
   // On the page's thread an edit reads at most this many blocks past itself; one that
   // reaches further (a fence opened above the rest) goes to a worker.
   const heldReach = 64;
@@ -149,30 +162,39 @@ export function createPreviewRenderer(
     clearTimeout(retireTimer);
     waiting = false;
     const text = latest;
-    if (held) {
-      const edit = (changeKnown && changeSinceSent) || editBetween(sentText ?? "", text);
-      changeSinceSent = undefined;
-      changeKnown = true;
-      if (renderHeld(text, edit)) return;
-      held = undefined;
-      sentText = undefined;
-    }
-    const target = workerToUse();
-    if (!target) return renderInline(text);
     const edit = sentText === undefined ? undefined : (changeKnown && changeSinceSent) || editBetween(sentText, text);
     changeSinceSent = undefined;
     changeKnown = true;
+    const opened = opens(text, edit);
+    if (held) {
+      if (!opened && renderHeld(text, edit)) return;
+      held = undefined;
+    }
+    const target = workerToUse();
+    if (!target) return renderInline(text);
     sentText = text;
     sentId += 1;
     busy = true;
-    if (workerText !== undefined && edit) {
+    if (workerText !== undefined && edit && !opened) {
       target.postMessage({ id: sentId, edit, inserted: text.slice(edit.from, edit.toB) });
     } else {
-      // A document opened or pasted over shows its top first.
-      const screenFirst = !edit || edit.toB - edit.from > text.length / 2;
+      const screenFirst = !edit || replacesMost(text, edit);
       const request: PreviewRequest = { id: sentId, text, screenFirst, media };
       if (text.length >= holdFromLength) request.handBack = true;
-      target.postMessage(request);
+      if (opened) {
+        // Its first screen is rendered here and shown at once; the worker gets the text
+        // once that is on the screen, since it competes with the page for the processor
+        // until it has rendered the rest. The web view puts a frame on the screen after
+        // the frame's own callbacks, so that takes the frame after it too.
+        blocks = firstPieceHtml(text, media);
+        show(blocks);
+        cancelPost = afterNextFrame(() => {
+          cancelPost = undefined;
+          target.postMessage(request);
+        }, 2);
+      } else {
+        target.postMessage(request);
+      }
     }
     workerText = text;
   }
@@ -185,6 +207,11 @@ export function createPreviewRenderer(
         changeKnown = false;
       }
       latest = text;
+      // A document opened while the worker renders the one before does not wait for it.
+      if (busy && opens(text, sentText === undefined ? undefined : editBetween(sentText, text))) {
+        retireWorker();
+        busy = false;
+      }
       if (busy) waiting = true;
       else send();
     },

@@ -1,4 +1,5 @@
 import { useEffect, useRef, useState } from "react";
+import { afterNextFrame } from "./afterNextFrame";
 
 // The value, following changes at most once per intervalMs: the first change after a quiet
 // spell in the next frame, later ones together at the end of the interval. The latest value
@@ -24,15 +25,7 @@ export function useThrottled<T>(value: T, intervalMs: number): T {
       const timer = setTimeout(take, wait);
       return () => clearTimeout(timer);
     }
-    // After the next frame is drawn: a task queued from the frame's callback.
-    let timer: ReturnType<typeof setTimeout> | undefined;
-    const frame = requestAnimationFrame(() => {
-      timer = setTimeout(take, 0);
-    });
-    return () => {
-      cancelAnimationFrame(frame);
-      clearTimeout(timer);
-    };
+    return afterNextFrame(take);
   }, [value, followed, intervalMs]);
   return followed;
 }
