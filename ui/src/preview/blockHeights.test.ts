@@ -39,6 +39,17 @@ describe("BlockHeights", () => {
     expect(known.heightOf(0)).toBe(known.heightOf(1));
   });
 
+  it("estimates from the width before anything is measured, a narrower preview taller", () => {
+    const known = new BlockHeights();
+    known.follow(blocks("a".repeat(200)));
+    known.forgetAll(400);
+    const narrow = known.heightOf(0);
+    known.forgetAll(800);
+    expect(known.heightOf(0)).toBeCloseTo(narrow / 2);
+    // Its markup counted as text, the block is no shorter than its 200 characters' lines.
+    expect(narrow).toBeGreaterThanOrEqual((200 / (400 / 7.5)) * 25);
+  });
+
   it.each([
     ["the first screen", 0, 25, { from: 0, to: 3 }],
     ["a span inside one block", 12, 18, { from: 1, to: 2 }],

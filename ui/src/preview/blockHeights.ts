@@ -23,6 +23,13 @@ export interface BlockRange {
 // markup to a 25 px line.
 const defaultPixelsPerCharacter = 0.25;
 
+// Before anything is measured at a known width: a 25 px line of the preview's 15 px text
+// holds a character per 7.5 px. Markup counted as text makes this an overestimate, so a
+// first layout adds blocks rather than putting in ones it takes out again (a video taken
+// out at once has still started loading).
+const lineHeight = 25;
+const characterWidth = 7.5;
+
 export function blocksEdit(old: readonly string[], next: readonly string[]): BlocksEdit {
   const { at, removed, added } = narrowSplice((index) => old[index], 0, old.length, next);
   return { head: at, tail: old.length - at - removed, removed, added: added.length };
@@ -34,6 +41,7 @@ export class BlockHeights {
   private measured: number[] = [];
   private measuredHeight = 0;
   private measuredLength = 0;
+  private estimatedPerCharacter = defaultPixelsPerCharacter;
   private offsets: Float64Array | undefined;
 
   get count(): number {
@@ -52,8 +60,9 @@ export class BlockHeights {
     return edit;
   }
 
-  /** Forgets every measurement, as when the preview's width changed. */
-  forgetAll(): void {
+  /** Forgets every measurement, as when the preview's width changed to width. */
+  forgetAll(width?: number): void {
+    if (width) this.estimatedPerCharacter = (lineHeight * characterWidth) / width;
     this.measured.fill(NaN);
     this.measuredHeight = 0;
     this.measuredLength = 0;
@@ -73,7 +82,7 @@ export class BlockHeights {
   heightOf(index: number): number {
     const known = this.measured[index];
     if (!Number.isNaN(known)) return known;
-    const perCharacter = this.measuredLength > 0 ? this.measuredHeight / this.measuredLength : defaultPixelsPerCharacter;
+    const perCharacter = this.measuredLength > 0 ? this.measuredHeight / this.measuredLength : this.estimatedPerCharacter;
     return this.blocks[index].length * perCharacter;
   }
 

@@ -126,7 +126,7 @@ export class WindowedArticle {
     const width = this.article.clientWidth;
     if (width !== this.width) {
       this.width = width;
-      this.heights.forgetAll();
+      this.heights.forgetAll(width);
     }
     // Measuring can move the viewport's place among the blocks, so this settles in a few steps.
     for (let step = 0; step < 4; step += 1) {
