@@ -3,9 +3,6 @@
 #include <array>
 
 #include <epoxy/gl.h>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 #include "platform/gtk/gtk_object.hpp"
 
@@ -34,20 +31,6 @@ bool displayHasOnlySoftwareGl(GdkDisplay* display) {
     return software;
 }
 
-namespace {
-
-// Cairo draws each frame into a new window-sized image. By default the C library hands
-// such blocks back to the system when freed, so every frame faulted its pages in afresh:
-// about a quarter of the window's time a key. Kept in the heap, the next frame reuses them.
-void keepFrameImagesInHeap() {
-#ifdef __GLIBC__
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, 64 << 20);
-#endif
-}
-
-}  // namespace
-
 RenderingPlan planRendering(GdkDisplay* display) {
     const char* asked = g_getenv("QUILLION_RENDERING");
     const std::string_view plan = asked ? asked : "";
@@ -56,7 +39,6 @@ RenderingPlan planRendering(GdkDisplay* display) {
     // GTK's GL renderer would draw through the same software GL; cairo draws this one
     // window with far less memory.
     g_setenv("GSK_RENDERER", "cairo", FALSE);
-    keepFrameImagesInHeap();
     // Overlay scroll bars fade in and out whenever a pane's length changes, as with most
     // keys; drawn in software each fade redraws the pane's whole height frame by frame,
     // which costs the window more than the key. Classic scroll bars are drawn once.

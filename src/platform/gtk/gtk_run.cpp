@@ -13,6 +13,7 @@
 #include "platform/gtk/gtk_automation.hpp"
 #include "platform/gtk/gtk_bridge.hpp"
 #include "platform/gtk/gtk_close.hpp"
+#include "platform/gtk/gtk_frame_images.hpp"
 #include "platform/gtk/gtk_gl_probe.hpp"
 #include "platform/gtk/gtk_main_window.hpp"
 #include "platform/gtk/gtk_media_server.hpp"
@@ -92,6 +93,7 @@ struct WindowOpener {
                                              contentManager.get(), automation, developerExtras,
                                              rendering.gpuCompositing});
         GtkWindow* window = createAppWindow(application, view);
+        if (!rendering.gpuCompositing) keepFrameImagesWhileDrawing(window);
         main.window = window;
         main.view = view;
         g_signal_connect(window, "destroy", G_CALLBACK(onWindowDestroyed), &main);
