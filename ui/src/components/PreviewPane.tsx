@@ -16,9 +16,9 @@ interface Props {
 }
 
 // Beside the editor the preview follows every key, at most once a frame and in a frame after
-// the key's own (see useThrottled), so that the window redraws the key and the preview as two
-// small areas. Following less often saved a typist's keys some CPU, but left the preview up
-// to that long behind the last key.
+// the key's own (see useThrottled), so that the key reaches the screen first. Drawing both in
+// the key's frame saved a software-drawn window one frame's CPU a key but made the key's
+// frame slower; following less often left the preview up to that long behind the last key.
 export const previewIntervalMs = 16;
 
 // The preview pane and the rendering behind it. The rendering lives here, not in the app,
