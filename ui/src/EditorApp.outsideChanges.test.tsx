@@ -36,17 +36,19 @@ const outsideChanges = {
   },
 };
 
+// The back end's watcher reports a change of the open file.
+async function watcherReports() {
+  act(() => bridge.emit("document:changed", path));
+  await settle();
+}
+
 // How the page comes to look at the file: told by the back end's watcher, or, when the
 // watcher missed the change, on its own before the next write (a document with edits) or
 // when the window gets the focus back (a document without).
 async function notice(watcher: "seen" | "missed", dirty: boolean) {
-  if (watcher === "seen") {
-    act(() => bridge.emit("document:changed", path));
-  } else if (dirty) {
-    await advance(1400);
-  } else {
-    act(() => void window.dispatchEvent(new Event("focus")));
-  }
+  if (watcher === "seen") return watcherReports();
+  if (dirty) await advance(1400);
+  else act(() => void window.dispatchEvent(new Event("focus")));
   await settle();
 }
 
@@ -110,8 +112,7 @@ describe("a file changed by another program", () => {
     await openFile("first\nsecond\nthird\n");
     select(9);  // after "sec" in the second line
     bridge.disk.set(path, { modifiedAt: "2026-12-15T10:01:00Z", size: 23 });
-    act(() => bridge.emit("document:changed", path));
-    await settle();
+    await watcherReports();
     bridge.next("OpenMarkdownPath").resolve(theirs("new top\nfirst\nsecond\nthird\n"));
     await settle();
     expect(editorText()).toBe("new top\nfirst\nsecond\nthird\n");
@@ -122,8 +123,7 @@ describe("a file changed by another program", () => {
   it("pauses instead of reloading when typing began while the file was read", async () => {
     await openFile();
     bridge.disk.set(path, { modifiedAt: "2026-12-15T10:01:00Z", size: 14 });
-    act(() => bridge.emit("document:changed", path));
-    await settle();
+    await watcherReports();
     type("typed meanwhile");
     bridge.next("OpenMarkdownPath").resolve(theirs("their version\n"));
     await settle();
@@ -135,8 +135,7 @@ describe("a file changed by another program", () => {
     await openFile();
     type("my edits\n");
     outsideChanges.changed();
-    act(() => bridge.emit("document:changed", path));
-    await settle();
+    await watcherReports();
     fireEvent.click(button("Open"));
     bridge.next("OpenMarkdownDialog").resolve(theirs("their version\n"));
     await settle();
@@ -159,8 +158,7 @@ describe("a file changed by another program", () => {
     expect(bridge.next("SaveMarkdown").args).toEqual([path, "v3"]);
 
     // A late event about a write of the page's own changes nothing.
-    act(() => bridge.emit("document:changed", path));
-    await settle();
+    await watcherReports();
     expect(callsOf("OpenMarkdownPath")).toHaveLength(0);
   });
 
@@ -178,8 +176,7 @@ describe("closing the window while autosave is paused", () => {
     await openFile();
     type("my edits\n");
     outsideChanges.changed();
-    act(() => bridge.emit("document:changed", path));
-    await settle();
+    await watcherReports();
   }
 
   it("writes the edits beside the file, never over it, and leaves the draft alone", async () => {
@@ -236,8 +233,7 @@ describe("closing the window while autosave is paused", () => {
   it("writes nothing beside a document without edits", async () => {
     await openFile();
     outsideChanges.deleted();
-    act(() => bridge.emit("document:changed", path));
-    await settle();
+    await watcherReports();
     await window.quillionBeforeClose!();
     expect(callsOf("SaveMarkdownBeside")).toHaveLength(0);
   });
