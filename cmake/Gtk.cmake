@@ -4,10 +4,11 @@ pkg_check_modules(GTK4 REQUIRED IMPORTED_TARGET gtk4)
 pkg_check_modules(WEBKITGTK REQUIRED IMPORTED_TARGET webkitgtk-6.0)
 # GL entry points for asking which renderer the display has.
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
+pkg_check_modules(CAIRO_XLIB REQUIRED IMPORTED_TARGET cairo-xlib)
 
 file(GLOB QUILLION_GTK_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/../src/platform/gtk/*.cpp)
 add_library(quillion_gtk_shell STATIC ${QUILLION_GTK_SOURCES})
-target_link_libraries(quillion_gtk_shell PUBLIC quillion_bridge PkgConfig::GTK4 PkgConfig::WEBKITGTK PkgConfig::EPOXY)
+target_link_libraries(quillion_gtk_shell PUBLIC quillion_bridge PkgConfig::GTK4 PkgConfig::WEBKITGTK PkgConfig::EPOXY PkgConfig::CAIRO_XLIB)
 # Pinned API level: a call newer than Debian 12's GTK and GLib fails to compile.
 target_compile_definitions(quillion_gtk_shell PUBLIC
   GDK_VERSION_MIN_REQUIRED=GDK_VERSION_4_8
