@@ -1,22 +1,17 @@
 import type { BlockSplice } from "./blockSplice";
 import type { MediaPlace } from "./mediaAddress";
 import type { PreviewDocument } from "./previewDocument";
-import type { TextEdit } from "./textEdit";
 
-// To the worker: a whole text, or an edit of the text it holds (inserted is the new
-// text's [edit.from, edit.toB)). A whole text is rendered first piece first when
-// screenFirst is set, as for a document just opened; media holds for it and for every
-// edit after it; with handBack the last answer carries the document rendered, for the page
-// to keep.
-export type PreviewRequest =
-  | { id: number; text: string; screenFirst: boolean; media?: MediaPlace; handBack?: boolean }
-  | { id: number; edit: TextEdit; inserted: string };
-
-// From the worker: the blocks of the preview as last sent changed by splice. A request's
-// answer may come in several pieces; done marks its last.
-export interface PreviewResult {
+// To the worker: a whole text to render, first piece first when screenFirst is set, as for
+// a document just opened; media is where its local pictures and videos load from.
+export interface PreviewRequest {
   id: number;
-  splice: BlockSplice;
-  done: boolean;
-  document?: PreviewDocument;
+  text: string;
+  screenFirst: boolean;
+  media?: MediaPlace;
 }
+
+// From the worker: a piece of a render shown first piece first (the first replaces every
+// block shown, each next one follows the last), then the document rendered, for the page
+// to show whole and keep.
+export type PreviewResult = { id: number; done: false; splice: BlockSplice } | { id: number; done: true; document: PreviewDocument };

@@ -1,7 +1,7 @@
 // @vitest-environment node
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { PreviewRequest, PreviewResult } from "./previewMessages";
-import { createPreviewRenderer, renderBlocks, type PreviewWorker } from "./previewRenderer";
+import { createPreviewRenderer, renderBlocks, type PreviewRendererOptions, type PreviewWorker } from "./previewRenderer";
 import { createPreviewService } from "./previewService";
 
 type FakeWorker = PreviewWorker & { terminated: boolean; handle: (request: PreviewRequest) => void };
@@ -9,7 +9,7 @@ type FakeWorker = PreviewWorker & { terminated: boolean; handle: (request: Previ
 // Workers that run the real worker's code in process, but only when told to, so a test
 // decides what is in flight. Each start makes a new one; every request remembers the
 // worker it went to.
-function setUp(holdFromLength = 1000) {
+function setUp(options: PreviewRendererOptions = {}) {
   const workers: FakeWorker[] = [];
   const sent: PreviewRequest[] = [];
   const receivers = new Map<PreviewRequest, FakeWorker>();
@@ -32,13 +32,14 @@ function setUp(holdFromLength = 1000) {
   };
   const answer = (request: PreviewRequest) => receivers.get(request)?.handle(request);
   const shown: string[][] = [];
-  const renderer = createPreviewRenderer((blocks) => shown.push([...blocks]), { startWorker, idleLifetimeMs, holdFromLength });
+  const renderer = createPreviewRenderer((blocks) => shown.push([...blocks]), { startWorker, ...options });
   const shownHtml = () => shown.map((blocks) => blocks.join(""));
   return { workers, sent, answer, shown, shownHtml, renderer };
 }
 
-const idleLifetimeMs = 2000;
 const paragraphs = (count: number, word = "Paragraph") => Array.from({ length: count }, (_, index) => `${word} ${index}`).join("\n\n");
+// Long enough to be rendered whole in a worker.
+const long = paragraphs(2000);
 
 describe("createPreviewRenderer", () => {
   beforeEach(() => {
@@ -48,79 +49,69 @@ describe("createPreviewRenderer", () => {
     vi.useRealTimers();
   });
 
-  it("renders a text in the worker and shows its result", () => {
-    const { sent, answer, shownHtml, renderer } = setUp();
-    renderer.request("# a");
-    expect(sent).toEqual([{ id: 1, text: "# a", screenFirst: true }]);
-    answer(sent[0]);
-    expect(shownHtml()).toEqual(["<h1>a</h1>\n"]);
-  });
-
-  it("sends only the newest of the texts asked for during a render, as its edit, and drops the stale result", () => {
-    const { sent, answer, shownHtml, renderer } = setUp();
-    renderer.request("a");
-    renderer.request("b");
-    renderer.request("c");
-    expect(sent).toHaveLength(1);
-    answer(sent[0]);
-    expect(shownHtml()).toEqual([]);
-    expect(sent[1]).toEqual({ id: 2, edit: { from: 0, toA: 1, toB: 1 }, inserted: "c" });
-    answer(sent[1]);
-    expect(shownHtml()).toEqual(["<p>c</p>\n"]);
-  });
-
-  it("sends the edits callers name, composed into one while the worker is busy", () => {
-    const { sent, answer, shownHtml, renderer } = setUp();
-    renderer.request("one\n\ntwo\n\nthree");
-    renderer.request("one\n\ntwo!\n\nthree", { from: 8, toA: 8, toB: 9 });
-    renderer.request("ONE\n\ntwo!\n\nthree", { from: 0, toA: 3, toB: 3 });
-    answer(sent[0]);
-    expect(sent[1]).toEqual({ id: 2, edit: { from: 0, toA: 8, toB: 9 }, inserted: "ONE\n\ntwo!" });
-    answer(sent[1]);
-    expect(shownHtml()).toEqual(["<p>ONE</p>\n<p>two!</p>\n<p>three</p>\n"]);
-  });
-
-  it("answers an edit with the blocks it changed, keeping the others' HTML as shown", () => {
-    const { sent, answer, shown, renderer } = setUp();
+  it("renders a short text and its edits on the page's thread, keeping the HTML of the blocks an edit left", () => {
+    const { workers, shown, shownHtml, renderer } = setUp();
     renderer.request(paragraphs(5));
-    answer(sent[0]);
+    expect(shownHtml()).toEqual([renderBlocks(paragraphs(5)).join("")]);
     const text = paragraphs(5).replace("Paragraph 2", "Paragraph two");
     renderer.request(text);
-    answer(sent[1]);
     expect(shown[1]).toEqual(renderBlocks(text));
     expect(shown[1].filter((block, index) => block === shown[0][index])).toHaveLength(4);
+    // An edit whose reach cannot be bounded renders the whole text, here too.
+    renderer.request("```\n" + text);
+    expect(shownHtml().at(-1)).toBe(renderBlocks("```\n" + text).join(""));
+    expect(workers).toHaveLength(0);
   });
 
-  it("shows a long document's first blocks before the rest, then all of it", () => {
-    const { sent, answer, shown, renderer } = setUp();
-    const text = paragraphs(400);
-    renderer.request(text);
-    answer(sent[0]);
-    expect(shown.length).toBeGreaterThan(2);
-    expect(shown[0].length).toBeLessThan(100);
-    expect(shown[0]).toEqual(renderBlocks(text).slice(0, shown[0].length));
-    expect(shown.at(-1)).toEqual(renderBlocks(text));
-  });
-
-  it("shows a document opened its first screen at once and has the worker render it whole, even over a text it holds", () => {
-    const { sent, answer, shown, renderer } = setUp(100_000);
-    renderer.request("# Welcome\n\nStart writing.");
-    answer(sent[0]);
-    const opened = paragraphs(2000);
-    renderer.request(opened);
-    const whole = renderBlocks(opened);
+  it("shows a long document opened its first screen at once, has a worker render it whole and hand it back, then renders its edits on the page's thread", () => {
+    const { workers, sent, answer, shown, shownHtml, renderer } = setUp({ shownText: "# Welcome\n\nStart writing." });
+    renderer.request(long);
+    const whole = renderBlocks(long);
     expect(shown.at(-1)!.length).toBeLessThan(100);
     expect(shown.at(-1)).toEqual(whole.slice(0, shown.at(-1)!.length));
     // The worker gets the text once the first screen is drawn.
-    expect(sent).toHaveLength(1);
+    expect(sent).toHaveLength(0);
     vi.runOnlyPendingTimers();
-    expect(sent[1]).toMatchObject({ text: opened, screenFirst: true });
-    answer(sent[1]);
+    expect(sent).toEqual([{ id: 1, text: long, screenFirst: true }]);
+    answer(sent[0]);
     expect(shown.at(-1)).toEqual(whole);
+    expect(workers[0].terminated).toBe(true);
+    for (const next of [`${long}!`, `# Title\n\n${long}!`, `# Title\n\n${long.replace("Paragraph 1\n", "Para\n")}!`]) {
+      renderer.request(next);
+      expect(shownHtml().at(-1)).toBe(renderBlocks(next).join(""));
+    }
+    expect(sent).toHaveLength(1);
+  });
+
+  it("renders a long text whole in a worker where an edit's reach cannot be bounded, without first emptying the preview", () => {
+    const { workers, sent, answer, shown, shownHtml, renderer } = setUp();
+    renderer.request(long);
+    vi.runOnlyPendingTimers();
+    answer(sent[0]);
+    const shownBefore = shown.length;
+    renderer.request("```\n" + long);
+    expect(sent[1]).toEqual({ id: 2, text: "```\n" + long, screenFirst: false });
+    expect(shown).toHaveLength(shownBefore);
+    answer(sent[1]);
+    expect(shownHtml().at(-1)).toBe(renderBlocks("```\n" + long).join(""));
+    expect(workers[1].terminated).toBe(true);
+  });
+
+  it("renders only the newest of the texts asked for during a worker's render, as an edit of the document it hands back", () => {
+    const { sent, answer, shownHtml, renderer } = setUp({ shownText: long });
+    renderer.request(`${long}\n\n\`\`\``);
+    expect(sent).toHaveLength(1);
+    const one = `${long}\n\nmore`;
+    const two = `${one}\n\n# End`;
+    renderer.request(one, { from: long.length + 2, toA: long.length + 5, toB: long.length + 6 });
+    renderer.request(two, { from: one.length, toA: one.length, toB: two.length });
+    expect(sent).toHaveLength(1);
+    answer(sent[0]);
+    expect(shownHtml()).toEqual([renderBlocks(two).join("")]);
   });
 
   it("does not wait for the render of a document when another is opened", () => {
-    const { workers, sent, answer, shown, renderer } = setUp(100_000);
+    const { workers, sent, answer, shown, renderer } = setUp();
     renderer.request(paragraphs(2000, "First"));
     vi.runOnlyPendingTimers();
     const second = paragraphs(2000, "Second");
@@ -134,84 +125,34 @@ describe("createPreviewRenderer", () => {
     expect(shown.at(-1)).toEqual(renderBlocks(second));
   });
 
-  it("keeps the worker for texts that come while it is in use or briefly idle", () => {
-    const { workers, sent, answer, renderer } = setUp();
-    renderer.request("a");
-    renderer.request("b");
-    answer(sent[0]);
-    answer(sent[1]);
-    vi.advanceTimersByTime(idleLifetimeMs - 1);
-    renderer.request("c");
-    answer(sent[2]);
-    vi.advanceTimersByTime(idleLifetimeMs - 1);
-    expect(workers).toHaveLength(1);
-    expect(workers[0].terminated).toBe(false);
-  });
-
-  it("ends the worker of a short text once the preview has been idle a while, and starts another for the next text", () => {
-    const { workers, sent, answer, shownHtml, renderer } = setUp();
-    renderer.request("a\n\nb");
-    answer(sent[0]);
-    vi.advanceTimersByTime(idleLifetimeMs);
-    expect(workers[0].terminated).toBe(true);
-    renderer.request("a\n\nbb");
-    expect(workers).toHaveLength(2);
-    // The new worker gets the whole text, shown at once since little of it changed.
-    expect(sent[1]).toEqual({ id: 2, text: "a\n\nbb", screenFirst: false });
-    answer(sent[1]);
-    expect(shownHtml()).toEqual(["<p>a</p>\n<p>b</p>\n", "<p>a</p>\n<p>bb</p>\n"]);
-  });
-
-  it("takes a long text's blocks back from the worker, which ends, and renders its edits on the page's thread", () => {
-    const { workers, sent, answer, shownHtml, renderer } = setUp(10);
-    const text = paragraphs(100);
-    renderer.request(text);
-    expect(sent[0]).toMatchObject({ handBack: true });
-    answer(sent[0]);
-    expect(workers[0].terminated).toBe(true);
-    for (const next of [`${text}!`, `# Title\n\n${text}!`, `${text}`.replace("Paragraph 1", "Para")]) {
-      renderer.request(next);
-      expect(shownHtml().at(-1)).toBe(renderBlocks(next).join(""));
-    }
-    expect(sent).toHaveLength(1);
-    // An edit whose reach cannot be bounded goes to a worker as the whole text.
-    renderer.request("```\n" + text);
-    expect(sent[1]).toMatchObject({ text: "```\n" + text, handBack: true });
-    answer(sent[1]);
-    expect(shownHtml().at(-1)).toBe(renderBlocks("```\n" + text).join(""));
-    expect(workers[1].terminated).toBe(true);
-  });
-
-
   it("renders the newest text anew for a new document folder, and later edits in that folder", () => {
     const { sent, answer, shownHtml, renderer } = setUp();
     const text = "![m](map.png)\n\nx";
     const inTrips = { base: "quillion://local/t/", folder: "/trips" };
     renderer.request(text);
-    answer(sent[0]);
     expect(shownHtml().at(-1)).toBe('<p><img src="map.png" alt="m"></p>\n<p>x</p>\n');
-    renderer.request(`${text}y`);
     renderer.setMedia(inTrips);
-    answer(sent[1]);
-    expect(sent[2]).toMatchObject({ text: `${text}y`, media: inTrips });
-    answer(sent[2]);
-    expect(shownHtml().at(-1)).toBe('<p><img src="quillion://local/t/trips/map.png" alt="m"></p>\n<p>xy</p>\n');
-    renderer.request(`![m](map.png)\n\nxy`.replace("map", "plan"));
-    expect("edit" in sent[3]).toBe(true);
-    answer(sent[3]);
+    expect(shownHtml().at(-1)).toBe('<p><img src="quillion://local/t/trips/map.png" alt="m"></p>\n<p>x</p>\n');
+    renderer.request(`${text}y`.replace("map", "plan"));
     expect(shownHtml().at(-1)).toBe(renderBlocks("![m](plan.png)\n\nxy", inTrips).join(""));
+    // A long text's worker renders with the same place.
+    renderer.request(`${long}\n\n![m](map.png)`);
+    vi.runOnlyPendingTimers();
+    expect(sent[0]).toMatchObject({ media: inTrips });
+    answer(sent[0]);
+    expect(shownHtml().at(-1)).toBe(renderBlocks(`${long}\n\n![m](map.png)`, inTrips).join(""));
   });
 
   it("renders on the page's thread once the worker fails, from the newest text", () => {
-    const { workers, sent, shownHtml, renderer } = setUp();
-    renderer.request("a");
-    renderer.request("b");
+    const { workers, sent, shownHtml, renderer } = setUp({ shownText: long });
+    renderer.request(`${long}\n\n\`\`\``);
+    renderer.request(`${long}\n\nb`);
     const [worker] = workers;
     worker.onerror?.({} as ErrorEvent);
     expect(worker.terminated).toBe(true);
-    expect(shownHtml()).toEqual(["<p>b</p>\n"]);
-    renderer.request("c");
-    expect(shownHtml()).toEqual(["<p>b</p>\n", "<p>c</p>\n"]);
+    expect(shownHtml()).toEqual([renderBlocks(`${long}\n\nb`).join("")]);
+    renderer.request(`\`\`\`\n${long}`);
+    expect(shownHtml().at(-1)).toBe(renderBlocks(`\`\`\`\n${long}`).join(""));
     expect(sent).toHaveLength(1);
     expect(workers).toHaveLength(1);
   });
@@ -223,13 +164,13 @@ describe("createPreviewRenderer", () => {
         throw new Error("no workers here");
       },
     });
-    renderer.request("*x*");
-    expect(shown).toEqual(["<p><em>x</em></p>\n"]);
+    renderer.request(long);
+    expect(shown).toEqual([renderBlocks(long).join("")]);
   });
 
   it("shows nothing after it is disposed", () => {
-    const { workers, sent, answer, shown, renderer } = setUp();
-    renderer.request("a");
+    const { workers, sent, answer, shown, renderer } = setUp({ shownText: long });
+    renderer.request(`\`\`\`\n${long}`);
     renderer.dispose();
     answer(sent[0]);
     expect(shown).toEqual([]);

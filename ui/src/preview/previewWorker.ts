@@ -1,5 +1,5 @@
-// Renders previews off the page's thread, so that a long render never holds up a key. It
-// keeps the last document's blocks, so that an edit re-renders only what it touched.
+// Renders a long text off the page's thread, so that a long render never holds up a key,
+// and hands the document back: the page renders the edits after it itself.
 import type { PreviewRequest, PreviewResult } from "./previewMessages";
 import { createPreviewService } from "./previewService";
 

@@ -6,8 +6,9 @@ import { createPreviewRenderer, renderBlocks, type PreviewRenderer } from "./pre
 export type PreviewBlocks = readonly string[];
 
 // Renders behind input: typing re-renders with the previous text first, and the preview
-// follows a deferred copy of the text. Where workers exist the render itself runs in
-// one, since a render started on the page's thread cannot be interrupted by a key.
+// follows a deferred copy of the text. Where workers exist a long text's whole render runs
+// in one, since a render started on the page's thread cannot be interrupted by a key; an
+// edit re-renders only the blocks it touched, on the page's thread.
 // media: where local pictures and videos load from; a new place renders the text anew.
 export const usePreviewHtml = typeof Worker === "undefined" ? useInlinePreview : useWorkerPreview;
 
