@@ -18,7 +18,7 @@ say() { printf '\033[1m==> %s\033[0m\n' "$*"; }
 # Building and running the program.
 run_packages=(
   build-essential cmake pkg-config
-  libgtk-4-dev libepoxy-dev libwebkitgtk-6.0-dev
+  libgtk-4-dev libepoxy-dev libwebkitgtk-6.0-dev libcairo2-dev
   nlohmann-json3-dev libsimdjson-dev libexpected-dev
 )
 # The page's build needs Node.js 20.19 or newer; a machine that already has npm keeps its own.

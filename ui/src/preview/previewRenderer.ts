@@ -142,10 +142,14 @@ export function createPreviewRenderer(
   // reaches further (a fence opened above the rest) renders the whole text.
   const editReach = 64;
 
+  // The change from the text last rendered to text: the one callers named where they did,
+  // else found by comparing the two texts, a pass over both.
+  const changeSince = (text: string) => (sentText === undefined ? undefined : (changeKnown && changeSinceSent) || editBetween(sentText, text));
+
   function send() {
     waiting = false;
     const text = latest;
-    const edit = sentText === undefined ? undefined : (changeKnown && changeSinceSent) || editBetween(sentText, text);
+    const edit = changeSince(text);
     changeSinceSent = undefined;
     changeKnown = true;
     const opened = opens(text, edit);
@@ -191,7 +195,7 @@ export function createPreviewRenderer(
       }
       latest = text;
       // A document opened while the worker renders the one before does not wait for it.
-      if (busy && opens(text, sentText === undefined ? undefined : editBetween(sentText, text))) {
+      if (busy && text.length >= longFromLength && opens(text, changeSince(text))) {
         retireWorker();
         busy = false;
       }
