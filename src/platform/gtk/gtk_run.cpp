@@ -20,6 +20,7 @@
 #include "platform/gtk/gtk_navigation.hpp"
 #include "platform/gtk/gtk_object.hpp"
 #include "platform/gtk/gtk_page_crash.hpp"
+#include "platform/gtk/gtk_script_tiers.hpp"
 #include "platform/gtk/gtk_shell.hpp"
 #include "platform/gtk/gtk_uri_scheme.hpp"
 #include "platform/gtk/gtk_window.hpp"
@@ -127,6 +128,7 @@ RunEnd Run(App& app, int argc, char** argv) {
     if (!inspector) {
         g_unsetenv("WEBKIT_INSPECTOR_HTTP_SERVER");
     }
+    limitPageScriptTiers();
     if (!gtk_init_check()) {
         return {fail("cannot open the display: start Quillion from a graphical session")};
     }
