@@ -2,7 +2,7 @@
 // The page's scripts run without the script engine's optimizing compilers. An editor's
 // scripts run briefly on every key, and the optimizing tiers kept compiling them over again
 // on the web process's threads: with them off a fast typist's key cost the whole program
-// about a seventh less CPU, and the web process held less memory. Long renders, the only
+// about a fifth less CPU, and the web process held less memory. Long renders, the only
 // long-running scripts, run in a worker behind the preview and take somewhat longer.
 #include <gio/gio.h>
 
