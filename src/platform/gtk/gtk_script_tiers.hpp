@@ -3,7 +3,7 @@
 // scripts run briefly on every key, and the optimizing tiers kept compiling them over again
 // on the web process's threads: with them off a fast typist's key cost the whole program
 // about a fifth less CPU, and the web process held less memory. Long renders, the only
-// long-running scripts, run in a worker behind the preview and take somewhat longer.
+// long-running scripts, run in a worker behind the preview's first screen.
 #include <gio/gio.h>
 
 namespace quillion::gtk {
