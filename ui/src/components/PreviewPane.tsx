@@ -34,7 +34,7 @@ export const PreviewPane = memo(function PreviewPane({ content, shown, besideEdi
   });
   const typing = besideEditor && wasShown.current;
   const followed = useThrottled(useTextWhileShown(content, shown), typing ? previewIntervalMs : 0);
-  const blocks = usePreviewHtml(useDeferredString(followed), media);
+  const blocks = usePreviewHtml(useDeferredValue(followed), media);
   if (!shown) return null;
   return (
     <section className="previewPane" aria-label="Markdown preview">
@@ -49,13 +49,6 @@ function useTextWhileShown(content: Text, shown: boolean): Text {
   const [lastShown, setLastShown] = useState(content);
   if (shown && lastShown !== content) setLastShown(content);
   return shown ? content : lastShown;
-}
-
-// The editor's text as one string is a pass over the whole document, so it is made behind
-// input, in the deferred render, never on a key's own render.
-function useDeferredString(content: Text): string {
-  const deferred = useDeferredValue(content);
-  return useMemo(() => deferred.toString(), [deferred]);
 }
 
 // Where the document's local pictures load from; a new value only when the folder changes,

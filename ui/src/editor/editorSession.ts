@@ -4,6 +4,7 @@ import { EditorView } from "@codemirror/view";
 import { clearHistory, historyStepSpec, type HistoryStep } from "../session/history";
 import "./adoptedStyles";
 import { editorExtensions } from "./editorExtensions";
+import { recordChange } from "./textVersions";
 
 /** Told of every transaction that changed the text, with the document it belongs to. */
 export type TextChanged = (transaction: Transaction, documentId: number) => void;
@@ -117,7 +118,9 @@ export class EditorSession {
   private settle(transactions: readonly Transaction[]): void {
     this.state = this.current;
     for (const transaction of transactions) {
-      if (transaction.docChanged) this.onTextChanged(transaction, this.documentId);
+      if (!transaction.docChanged) continue;
+      recordChange(transaction);
+      this.onTextChanged(transaction, this.documentId);
     }
   }
 }

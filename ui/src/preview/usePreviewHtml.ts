@@ -1,31 +1,32 @@
-import { useDeferredValue, useEffect, useMemo, useRef, useState } from "react";
+import type { Text } from "@codemirror/state";
+import { useEffect, useMemo, useRef, useState } from "react";
+import { changeBetween, stringOf } from "../editor/textVersions";
 import type { MediaPlace } from "./mediaAddress";
 import { createPreviewRenderer, renderBlocks, type PreviewRenderer } from "./previewRenderer";
 
 // The preview's HTML cut into its top-level blocks (joined, they are the whole HTML).
 export type PreviewBlocks = readonly string[];
 
-// Renders behind input: typing re-renders with the previous text first, and the preview
-// follows a deferred copy of the text. Where workers exist a long text's whole render runs
-// in one, since a render started on the page's thread cannot be interrupted by a key; an
-// edit re-renders only the blocks it touched, on the page's thread.
+// Renders behind input: the caller hands over a deferred copy of the editor's text. Where
+// workers exist a long text's whole render runs in one, since a render started on the
+// page's thread cannot be interrupted by a key; an edit re-renders only the blocks it
+// touched, on the page's thread. The edit and the text's string are taken from the editor's
+// change, so a key costs what it changed, not a pass over the whole document.
 // media: where local pictures and videos load from; a new place renders the text anew.
 export const usePreviewHtml = typeof Worker === "undefined" ? useInlinePreview : useWorkerPreview;
 
-function useInlinePreview(content: string, media?: MediaPlace): PreviewBlocks {
-  const deferredContent = useDeferredValue(content);
-  return useMemo(() => renderBlocks(deferredContent, media), [deferredContent, media]);
+function useInlinePreview(content: Text, media?: MediaPlace): PreviewBlocks {
+  return useMemo(() => renderBlocks(stringOf(content), media), [content, media]);
 }
 
-function useWorkerPreview(content: string, media?: MediaPlace): PreviewBlocks {
-  const deferredContent = useDeferredValue(content);
+function useWorkerPreview(content: Text, media?: MediaPlace): PreviewBlocks {
   // The first text is shown at once; the renderer takes every later one.
   const [first] = useState(() => ({ content, media }));
-  const [blocks, setBlocks] = useState<PreviewBlocks>(() => renderBlocks(first.content, first.media));
+  const [blocks, setBlocks] = useState<PreviewBlocks>(() => renderBlocks(stringOf(first.content), first.media));
   const renderer = useRef<PreviewRenderer>(null);
 
   useEffect(() => {
-    const created = createPreviewRenderer(setBlocks, { shownText: first.content, media: first.media });
+    const created = createPreviewRenderer(setBlocks, { shownText: stringOf(first.content), media: first.media });
     renderer.current = created;
     return () => created.dispose();
   }, [first]);
@@ -39,10 +40,11 @@ function useWorkerPreview(content: string, media?: MediaPlace): PreviewBlocks {
 
   const requested = useRef(first.content);
   useEffect(() => {
-    if (requested.current === deferredContent) return;
-    requested.current = deferredContent;
-    renderer.current?.request(deferredContent);
-  }, [deferredContent]);
+    if (requested.current === content) return;
+    const edit = changeBetween(requested.current, content);
+    requested.current = content;
+    renderer.current?.request(stringOf(content), edit);
+  }, [content]);
 
   return blocks;
 }
