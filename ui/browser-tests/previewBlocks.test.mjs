@@ -22,23 +22,31 @@ function benchDocument(name) {
 describe("preview by blocks", () => {
   const browser = openEditorForEachTest();
 
-  it("follows typing, replacing only the block typed in and keeping every other element", async () => {
+  it("follows typing, changing only the text typed in, and replaces a block whose elements change", async () => {
     const { page, editor, preview } = browser.opened;
     await setEditorText(editor, paragraphs.join("\n\n"), paragraphs.slice(0, 16).join("\n\n").length - 1);
     await preview.locator("p", { hasText: "Paragraph 29 of" }).waitFor();
-    await preview.evaluate((article) => {
-      window.elementsBefore = [...article.children];
-    });
+    const replacedSince = () =>
+      preview.evaluate((article) => {
+        const now = [...article.children];
+        const before = window.elementsBefore;
+        window.elementsBefore = now;
+        return {
+          count: now.length,
+          replaced: now.map((element, index) => (element === before?.[index] ? null : index)).filter((index) => index !== null),
+        };
+      });
+    await replacedSince();
     await editor.pressSequentially(" with words typed in", { delay: 20 });
     await preview.locator("p", { hasText: "Paragraph 15 of the preview with words typed in." }).waitFor();
-    const found = await preview.evaluate((article) => {
-      const now = [...article.children];
-      return {
-        count: now.length,
-        replaced: now.map((element, index) => (element === window.elementsBefore[index] ? null : index)).filter((index) => index !== null),
-      };
-    });
-    assert.deepEqual(found, { count: 30, replaced: [15] });
+    assert.deepEqual(await replacedSince(), { count: 30, replaced: [] });
+    await editor.pressSequentially(" and *some* more", { delay: 20 });
+    await preview.locator("p em", { hasText: "some" }).waitFor();
+    assert.deepEqual(await replacedSince(), { count: 30, replaced: [] });
+    await selectInEditor(editor, paragraphs.slice(0, 15).join("\n\n").length + 2);
+    await editor.pressSequentially("# ");
+    await preview.locator("h1", { hasText: "Paragraph 15 of" }).waitFor();
+    assert.deepEqual(await replacedSince(), { count: 30, replaced: [15] });
   });
 
   it("follows a fence typed above the text, and its removal", async () => {

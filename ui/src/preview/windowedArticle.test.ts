@@ -20,7 +20,8 @@ function show(lists: string[][]) {
 
 describe("WindowedArticle", () => {
   it.each([
-    ["one block changed", [p("a"), p("b"), p("c")], [p("a"), p("B"), p("c")], [0, 2]],
+    ["one block's text changed", [p("a"), p("b"), p("c")], [p("a"), p("B"), p("c")], [0, 1, 2]],
+    ["one block made another element", [p("a"), p("b"), p("c")], [p("a"), "<h1>b</h1>\n", p("c")], [0, 2]],
     ["a block added at the end", [p("a"), p("b")], [p("a"), p("b"), p("c")], [0, 1]],
     ["a block added at the start", [p("a"), p("b")], [p("z"), p("a"), p("b")], [1, 2]],
     ["blocks removed", [p("a"), p("b"), p("c"), p("d")], [p("a"), p("d")], [0, 1]],

@@ -1,4 +1,5 @@
 import { BlockHeights, type BlockRange, type BlocksEdit } from "./blockHeights";
+import { morphBlock } from "./morphBlock";
 
 // One block on the page and the nodes its HTML became.
 interface ShownBlock {
@@ -72,7 +73,7 @@ export class WindowedArticle {
     const before = this.anchor();
     const edit = this.heights.follow(next);
     this.blocks = next;
-    this.dropChanged(edit);
+    this.dropChanged(edit, this.morphChanged(edit));
     this.update(before && movedAnchor(before, edit));
   }
 
@@ -93,13 +94,26 @@ export class WindowedArticle {
     this.resizes?.disconnect();
   }
 
-  // The nodes of blocks an edit replaced leave the page; indexes after it move.
-  private dropChanged({ head, removed, added }: BlocksEdit): void {
+  // Where an edit changed blocks without adding or removing any, the shown ones take their
+  // new rendering in place where they can (see morphBlock); gives the indexes of those.
+  private morphChanged(edit: BlocksEdit): Set<number> {
+    const morphed = new Set<number>();
+    if (edit.removed !== edit.added) return morphed;
+    for (const block of this.shown) {
+      if (block.index < edit.head || block.index >= edit.head + edit.removed) continue;
+      if (morphBlock(block.nodes, parse(this.blocks[block.index]))) morphed.add(block.index);
+    }
+    return morphed;
+  }
+
+  // The nodes of blocks an edit replaced leave the page, but for those changed in place;
+  // indexes after it move.
+  private dropChanged({ head, removed, added }: BlocksEdit, morphed: ReadonlySet<number>): void {
     if (removed === 0 && added === 0) return;
     const endOfRemoved = head + removed;
     const kept: ShownBlock[] = [];
     for (const block of this.shown) {
-      if (block.index < head) {
+      if (block.index < head || morphed.has(block.index)) {
         kept.push(block);
       } else if (block.index >= endOfRemoved) {
         block.index += added - removed;
