@@ -17,7 +17,8 @@ describe("blocksEdit", () => {
 });
 
 describe("BlockHeights", () => {
-  function measured(names: string, heights: number[]) {
+  // Blocks named by the letters of names, or by each name of a list.
+  function measured(names: string | string[], heights: number[]) {
     const known = new BlockHeights();
     known.follow(blocks(...names));
     heights.forEach((height, index) => known.measure(index, height));
@@ -31,6 +32,23 @@ describe("BlockHeights", () => {
     // The blocks left, a, c and d, measured 80 px for their 30 characters of markup.
     expect(known.heightOf(1)).toBeCloseTo((80 / 30) * 10);
     expect(known.total).toBeCloseTo(80 + 2 * (80 / 30) * 10);
+  });
+
+  it("keeps its estimates while typing re-measures a block, and moves them once they are well off", () => {
+    const line = (letter: string, length = 60) => letter.repeat(length);
+    const known = measured([line("a"), line("b"), line("c"), line("d")], [10, 20, 30, 40]);
+    const text = (b: string) => blocks(line("a"), b, line("c"), line("d"), line("e"));
+    known.follow(text(line("b")));
+    const estimate = known.heightOf(4);
+    // A key typed in block b, which measures as tall as before.
+    known.follow(text(line("b", 61)));
+    known.measure(1, 20);
+    expect(known.heightOf(4)).toBe(estimate);
+    // Typed on until b wraps to lines far taller than the estimate held.
+    known.follow(text(line("b", 400)));
+    known.measure(1, 200);
+    // Each block is its letters and 8 characters of markup.
+    expect(known.heightOf(4)).toBeCloseTo((280 / (3 * 68 + 408)) * 68);
   });
 
   it("estimates every block again once the width changed", () => {

@@ -30,6 +30,12 @@ const defaultPixelsPerCharacter = 0.25;
 const lineHeight = 25;
 const characterWidth = 7.5;
 
+// The height a character of markup stands for moves only once the measured blocks put it off
+// by more than this. Each key re-measures the block typed in, which moves the measured ratio
+// a little; followed at once, that moved every estimated block, and with them the padding
+// standing in for them, which makes the web view repaint the whole preview.
+const estimateTolerance = 0.02;
+
 export function blocksEdit(old: readonly string[], next: readonly string[]): BlocksEdit {
   const { at, removed, added } = narrowSplice((index) => old[index], 0, old.length, next);
   return { head: at, tail: old.length - at - removed, removed, added: added.length };
@@ -42,6 +48,8 @@ export class BlockHeights {
   private measuredHeight = 0;
   private measuredLength = 0;
   private estimatedPerCharacter = defaultPixelsPerCharacter;
+  // The measured ratio estimates are made with, NaN until something is measured.
+  private measuredPerCharacter = NaN;
   private offsets: Float64Array | undefined;
 
   get count(): number {
@@ -66,6 +74,7 @@ export class BlockHeights {
     this.measured.fill(NaN);
     this.measuredHeight = 0;
     this.measuredLength = 0;
+    this.measuredPerCharacter = NaN;
     this.offsets = undefined;
   }
 
@@ -82,8 +91,15 @@ export class BlockHeights {
   heightOf(index: number): number {
     const known = this.measured[index];
     if (!Number.isNaN(known)) return known;
-    const perCharacter = this.measuredLength > 0 ? this.measuredHeight / this.measuredLength : this.estimatedPerCharacter;
-    return this.blocks[index].length * perCharacter;
+    return this.blocks[index].length * this.perCharacter();
+  }
+
+  private perCharacter(): number {
+    if (this.measuredLength === 0) return this.estimatedPerCharacter;
+    const now = this.measuredHeight / this.measuredLength;
+    const held = this.measuredPerCharacter;
+    if (!(Math.abs(now - held) <= held * estimateTolerance)) this.measuredPerCharacter = now;
+    return this.measuredPerCharacter;
   }
 
   /** Where block index starts; index may be count, the end of the last block. */
