@@ -49,6 +49,27 @@ describe("preview by blocks", () => {
     assert.deepEqual(await replacedSince(), { count: 30, replaced: [15] });
   });
 
+  it("shows a key typed in a burst in the key's own frame", async () => {
+    const { page, editor, preview } = browser.opened;
+    await setEditorText(editor, paragraphs.slice(0, 5).join("\n\n"), paragraphs.slice(0, 3).join("\n\n").length - 1);
+    await preview.locator("p", { hasText: "Paragraph 4 of" }).waitFor();
+    // For each key, whether the frame that follows its input shows the paragraph as typed.
+    await page.evaluate(() => {
+      window.shownInKeysFrame = [];
+      document.querySelector(".cm-content").addEventListener("input", () => {
+        requestAnimationFrame(() => {
+          const typed = document.querySelector(".cm-content").textContent.match(/Paragraph 2 of[^P]*/)[0];
+          const shown = [...document.querySelectorAll(".markdown p")].some((p) => p.textContent === typed);
+          window.shownInKeysFrame.push(shown);
+        });
+      });
+    });
+    await editor.pressSequentially(" abcdef", { delay: 60 });
+    await preview.locator("p", { hasText: "Paragraph 2 of the preview abcdef." }).waitFor();
+    // The first key of a burst is drawn alone, its preview in the next frame.
+    assert.deepEqual(await page.evaluate(() => window.shownInKeysFrame.slice(1)), [true, true, true, true, true, true]);
+  });
+
   it("follows a fence typed above the text, and its removal", async () => {
     const { page, editor, preview } = browser.opened;
     await setEditorText(editor, paragraphs.slice(0, 5).join("\n\n"), 0);

@@ -1,4 +1,5 @@
 import { useEffect, useLayoutEffect, useMemo, useReducer, useRef, useState } from "react";
+import { flushSync } from "react-dom";
 import { useAutosave } from "./autosave/useAutosave";
 import * as snippets from "./commands/snippets";
 import { useEditingCommands } from "./commands/useEditingCommands";
@@ -10,6 +11,7 @@ import { Toolbar } from "./components/Toolbar";
 import { TopBar } from "./components/TopBar";
 import type { ViewMode } from "./components/ViewModeSwitch";
 import { EditorSession } from "./editor/editorSession";
+import { typedInBurst } from "./editor/typingBursts";
 import { useFileCommands } from "./files/useFileCommands";
 import { useHandedDocuments } from "./files/useHandedDocuments";
 import { createWriteQueue } from "./files/writeQueue";
@@ -30,12 +32,16 @@ export function EditorApp() {
   const sessionRef = useRef(session);
   sessionRef.current = session;
   // The editor keeps the text and its history; each change reaches the session as the
-  // editor's own text, with how deep the history now is.
+  // editor's own text, with how deep the history now is. A key typed in a burst is rendered
+  // at once, so that the key's own frame shows its preview too (see PreviewPane).
   const [editor] = useState(
     () =>
-      new EditorSession(session.document.content, session.document.id, (transaction, documentId) =>
-        dispatch({ type: "edited", documentId, content: transaction.newDoc, ...historyDepths(transaction.state) }),
-      ),
+      new EditorSession(session.document.content, session.document.id, (transaction, documentId) => {
+        const edited = () =>
+          dispatch({ type: "edited", documentId, content: transaction.newDoc, ...historyDepths(transaction.state) });
+        if (typedInBurst(transaction.newDoc)) flushSync(edited);
+        else edited();
+      }),
   );
   const [writes] = useState(createWriteQueue);
   const [ownWrites] = useState(createOwnWrites);

@@ -1,6 +1,7 @@
 import type { Text } from "@codemirror/state";
 import { memo, useDeferredValue, useEffect, useMemo, useRef, useState } from "react";
 import { mediaBase } from "../backend/bridgeGlobals";
+import { typedInBurst } from "../editor/typingBursts";
 import { documentFolder, type MediaPlace } from "../preview/mediaAddress";
 import { PreviewArticle } from "../preview/PreviewArticle";
 import { usePreviewHtml } from "../preview/usePreviewHtml";
@@ -15,10 +16,11 @@ interface Props {
   documentPath: string;
 }
 
-// Beside the editor the preview follows every key, at most once a frame and in a frame after
-// the key's own (see useThrottled), so that the key reaches the screen first. Drawing both in
-// the key's frame saved a software-drawn window one frame's CPU a key but made the key's
-// frame slower; following less often left the preview up to that long behind the last key.
+// Beside the editor the preview follows a key on its own at most once a frame and in a frame
+// after the key's own (see useThrottled), so that the key reaches the screen first. Keys typed
+// in a burst are followed in the key's own render instead, so that one frame draws both: a
+// software-drawn window spends more on a second frame than the preview's part of the first
+// costs the key. Following keys less often would save as much but leave the preview behind.
 export const previewIntervalMs = 16;
 
 // The preview pane and the rendering behind it. The rendering lives here, not in the app,
@@ -33,8 +35,11 @@ export const PreviewPane = memo(function PreviewPane({ content, shown, besideEdi
     wasShown.current = shown;
   });
   const typing = besideEditor && wasShown.current;
-  const followed = useThrottled(useTextWhileShown(content, shown), typing ? previewIntervalMs : 0);
-  const blocks = usePreviewHtml(useDeferredValue(followed), media);
+  const text = useTextWhileShown(content, shown);
+  const withKey = typing && typedInBurst(text);
+  const followed = useThrottled(text, typing ? previewIntervalMs : 0);
+  const deferred = useDeferredValue(followed);
+  const blocks = usePreviewHtml(withKey ? text : deferred, media);
   if (!shown) return null;
   return (
     <section className="previewPane" aria-label="Markdown preview">

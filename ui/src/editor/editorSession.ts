@@ -5,6 +5,7 @@ import { clearHistory, historyStepSpec, type HistoryStep } from "../session/hist
 import "./adoptedStyles";
 import { editorExtensions } from "./editorExtensions";
 import { recordChange } from "./textVersions";
+import { noteTyping } from "./typingBursts";
 
 /** Told of every transaction that changed the text, with the document it belongs to. */
 export type TextChanged = (transaction: Transaction, documentId: number) => void;
@@ -120,6 +121,7 @@ export class EditorSession {
     for (const transaction of transactions) {
       if (!transaction.docChanged) continue;
       recordChange(transaction);
+      noteTyping(transaction);
       this.onTextChanged(transaction, this.documentId);
     }
   }

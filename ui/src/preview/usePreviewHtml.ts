@@ -1,5 +1,5 @@
 import type { Text } from "@codemirror/state";
-import { useEffect, useMemo, useRef, useState } from "react";
+import { useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { changeBetween, stringOf } from "../editor/textVersions";
 import type { MediaPlace } from "./mediaAddress";
 import { createPreviewRenderer, renderBlocks, type PreviewRenderer } from "./previewRenderer";
@@ -25,7 +25,7 @@ function useWorkerPreview(content: Text, media?: MediaPlace): PreviewBlocks {
   const [blocks, setBlocks] = useState<PreviewBlocks>(() => renderBlocks(stringOf(first.content), first.media));
   const renderer = useRef<PreviewRenderer>(null);
 
-  useEffect(() => {
+  useLayoutEffect(() => {
     const created = createPreviewRenderer(setBlocks, { shownText: stringOf(first.content), media: first.media });
     renderer.current = created;
     return () => created.dispose();
@@ -38,8 +38,10 @@ function useWorkerPreview(content: Text, media?: MediaPlace): PreviewBlocks {
     renderer.current?.setMedia(media);
   }, [media]);
 
+  // Asked for as the render commits, so that an edit rendered on the page's thread is on
+  // the page before the frame is drawn.
   const requested = useRef(first.content);
-  useEffect(() => {
+  useLayoutEffect(() => {
     if (requested.current === content) return;
     const edit = changeBetween(requested.current, content);
     requested.current = content;
