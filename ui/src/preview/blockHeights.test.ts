@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { BlockHeights, blocksEdit } from "./blockHeights";
+import { applySplice } from "./blockSplice";
 
 const blocks = (...names: string[]) => names.map((name) => `<p>${name}</p>\n`);
 
@@ -13,6 +14,13 @@ describe("blocksEdit", () => {
     ["all of it", "ab", "XYZ", { head: 0, tail: 0, removed: 2, added: 3 }],
   ])("%s", (_case, old, next, edit) => {
     expect(blocksEdit(blocks(...old), blocks(...next))).toEqual(edit);
+  });
+
+  it("takes the splice that made the blocks where it knows it, and compares the lists otherwise", () => {
+    const old = blocks(..."aab");
+    const next = applySplice(old, { at: 0, removed: 1, added: [] });
+    expect(blocksEdit(old, next)).toEqual({ head: 0, tail: 2, removed: 1, added: 0 });
+    expect(blocksEdit(blocks(..."aab"), next)).toEqual({ head: 1, tail: 1, removed: 1, added: 0 });
   });
 });
 

@@ -1,4 +1,4 @@
-import { narrowSplice } from "./blockSplice";
+import { narrowSplice, spliceBetween } from "./blockSplice";
 import { spliceInPlace } from "./spliceInPlace";
 
 // The height of each of the preview's top-level blocks: measured for those that have been on
@@ -37,7 +37,7 @@ const characterWidth = 7.5;
 const estimateTolerance = 0.02;
 
 export function blocksEdit(old: readonly string[], next: readonly string[]): BlocksEdit {
-  const { at, removed, added } = narrowSplice((index) => old[index], 0, old.length, next);
+  const { at, removed, added } = spliceBetween(old, next) ?? narrowSplice((index) => old[index], 0, old.length, next);
   return { head: at, tail: old.length - at - removed, removed, added: added.length };
 }
 
@@ -50,7 +50,10 @@ export class BlockHeights {
   private estimatedPerCharacter = defaultPixelsPerCharacter;
   // The measured ratio estimates are made with, NaN until something is measured.
   private measuredPerCharacter = NaN;
-  private offsets: Float64Array | undefined;
+  // Where each block starts, recomputed in place once stale: a long document's list is
+  // thousands long, and typing makes it stale a few times a key.
+  private offsets = new Float64Array(1);
+  private offsetsStale = false;
 
   get count(): number {
     return this.blocks.length;
@@ -62,7 +65,7 @@ export class BlockHeights {
     if (edit.removed > 0 || edit.added > 0) {
       for (let i = edit.head; i < edit.head + edit.removed; i += 1) this.forget(i);
       spliceInPlace(this.measured, edit.head, edit.removed, new Array<number>(edit.added).fill(NaN));
-      this.offsets = undefined;
+      this.offsetsStale = true;
     }
     this.blocks = next;
     return edit;
@@ -75,7 +78,7 @@ export class BlockHeights {
     this.measuredHeight = 0;
     this.measuredLength = 0;
     this.measuredPerCharacter = NaN;
-    this.offsets = undefined;
+    this.offsetsStale = true;
   }
 
   measure(index: number, height: number): void {
@@ -85,7 +88,7 @@ export class BlockHeights {
     this.measured[index] = height;
     this.measuredHeight += height;
     this.measuredLength += this.blocks[index].length;
-    this.offsets = undefined;
+    this.offsetsStale = true;
   }
 
   heightOf(index: number): number {
@@ -130,10 +133,15 @@ export class BlockHeights {
   }
 
   private allOffsets(): Float64Array {
-    if (!this.offsets) {
-      const offsets = new Float64Array(this.blocks.length + 1);
-      for (let i = 0; i < this.blocks.length; i += 1) offsets[i + 1] = offsets[i] + this.heightOf(i);
-      this.offsets = offsets;
+    if (this.offsetsStale) {
+      this.offsetsStale = false;
+      if (this.offsets.length !== this.blocks.length + 1) this.offsets = new Float64Array(this.blocks.length + 1);
+      const offsets = this.offsets;
+      const perCharacter = this.perCharacter();
+      for (let i = 0; i < this.blocks.length; i += 1) {
+        const known = this.measured[i];
+        offsets[i + 1] = offsets[i] + (Number.isNaN(known) ? this.blocks[i].length * perCharacter : known);
+      }
     }
     return this.offsets;
   }

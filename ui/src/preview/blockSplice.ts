@@ -20,8 +20,21 @@ export function narrowSplice(blockAt: (index: number) => string, at: number, rem
   return { at: at + head, removed: removed - head - tail, added: added.slice(head, added.length - tail) };
 }
 
+// Each list of blocks applySplice made, with the list and the splice it was made from, so
+// that what follows the blocks takes the splice as it was made instead of comparing the
+// lists, a pass over thousands of blocks in a long document.
+const madeBy = new WeakMap<readonly string[], { before: readonly string[]; splice: BlockSplice }>();
+
 export function applySplice(blocks: readonly string[], { at, removed, added }: BlockSplice): string[] {
   const next = blocks.slice();
-  spliceInPlace(next, at, Math.min(removed, next.length - at), added);
+  const splice = { at, removed: Math.min(removed, next.length - at), added };
+  spliceInPlace(next, splice.at, splice.removed, added);
+  madeBy.set(next, { before: blocks, splice });
   return next;
+}
+
+/** The splice that made after from before, when applySplice did; undefined otherwise. */
+export function spliceBetween(before: readonly string[], after: readonly string[]): BlockSplice | undefined {
+  const made = madeBy.get(after);
+  return made?.before === before ? made.splice : undefined;
 }
