@@ -7,7 +7,8 @@ import { createPreviewRenderer, renderBlocks, type PreviewRenderer } from "./pre
 // The preview's HTML cut into its top-level blocks (joined, they are the whole HTML).
 export type PreviewBlocks = readonly string[];
 
-// Renders behind input: the caller hands over a deferred copy of the editor's text. Where
+// The caller hands over a deferred copy of the editor's text, or, for a key typed in a
+// burst, the editor's text itself, so that the key's own render shows its preview. Where
 // workers exist a long text's whole render runs in one, since a render started on the
 // page's thread cannot be interrupted by a key; an edit re-renders only the blocks it
 // touched, on the page's thread. The edit and the text's string are taken from the editor's
