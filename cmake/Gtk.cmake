@@ -15,6 +15,12 @@ target_compile_definitions(quillion_gtk_shell PUBLIC
   GDK_VERSION_MAX_ALLOWED=GDK_VERSION_4_8
   GLIB_VERSION_MIN_REQUIRED=GLIB_VERSION_2_74
   GLIB_VERSION_MAX_ALLOWED=GLIB_VERSION_2_74)
+# One reverse-DNS name without hyphens: the bus name, the Wayland app id, the X11 class, and
+# the installed name of the desktop file, the metainfo and the icons (cmake/Package.cmake).
+set(QUILLION_APPLICATION_ID app.quillion.Quillion)
+target_compile_definitions(quillion_gtk_shell PUBLIC
+  QUILLION_APPLICATION_ID="${QUILLION_APPLICATION_ID}"
+  QUILLION_VERSION="${PROJECT_VERSION}")
 # Run from the build tree, the window finds its icon in the sources without an install.
 target_compile_definitions(quillion_gtk_shell PRIVATE
   QUILLION_BUILD_DIR="${CMAKE_BINARY_DIR}"
@@ -28,9 +34,4 @@ endfunction()
 
 quillion_add_app(quillion quillion_embedded_ui quillion::embeddedUi)
 
-include(GNUInstallDirs)
-install(TARGETS quillion RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/quillion.desktop
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/packaging/icons/
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons OPTIONAL)
+include(${CMAKE_CURRENT_LIST_DIR}/Package.cmake)

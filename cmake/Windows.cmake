@@ -54,7 +54,7 @@ set(QUILLION_ICON ${CMAKE_BINARY_DIR}/quillion.ico)
 set(QUILLION_ICON_SIZES 256 128 48 32 16)
 set(QUILLION_ICON_IMAGES)
 foreach(size IN LISTS QUILLION_ICON_SIZES)
-  list(APPEND QUILLION_ICON_IMAGES ${CMAKE_SOURCE_DIR}/packaging/icons/hicolor/${size}x${size}/apps/quillion.png)
+  list(APPEND QUILLION_ICON_IMAGES ${CMAKE_SOURCE_DIR}/packaging/icons/hicolor/${size}x${size}/apps/app.quillion.Quillion.png)
 endforeach()
 add_custom_command(
   OUTPUT ${QUILLION_ICON}

@@ -1,9 +1,12 @@
 import { defineConfig } from "vitest/config";
+import { bundledPackages } from "./build-tools/bundledPackages";
 
 // The page is served from the root of its own scheme, so assets are referenced as
 // /assets/... and /brand/...; one script and one style sheet, no code splitting.
 export default defineConfig({
   base: "/",
+  plugins: [bundledPackages()],
+  worker: { plugins: () => [bundledPackages.worker()] },
   build: {
     outDir: "dist",
     emptyOutDir: true,

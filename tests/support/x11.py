@@ -54,6 +54,13 @@ def has_icon(window: int) -> bool:
     return "Icon (" in result.stdout
 
 
+def text_property(window: int, name: str) -> list[str]:
+    """The strings of a window's text property (WM_CLASS holds two), [] when it is unset."""
+    result = _on_display(["xprop", "-id", str(window), name], check=False)
+    _, equals, value = result.stdout.partition("=")
+    return re.findall(r'"((?:[^"\\]|\\.)*)"', value) if equals else []
+
+
 def screenshot(window: int, path) -> None:
     _on_display(["import", "-window", str(window), str(path)])
 

@@ -1,15 +1,18 @@
 """Start-up, the window, and second launches handed to the running instance."""
 
+import configparser
 import os
 import subprocess
 import time
 import unittest
+from pathlib import Path
 
 from window_case import ARTIFACTS, TITLE, WindowCase
 import x11
 from app_home import AppHome, wait_for
 
 NO_PAGE_APP = os.environ.get("QUILLION_NO_PAGE_APP", "")
+PACKAGING = Path(__file__).resolve().parents[2] / "packaging"
 
 
 class StartUp(WindowCase):
@@ -33,6 +36,24 @@ class StartUp(WindowCase):
         wait_for(lambda: x11.screenshot(window, shot) or x11.pixel(shot, 150, 10) == link_blue,
                  what="the page painted in the window")
         self.assertIsNone(process.poll())
+
+    def test_the_window_is_named_as_the_desktop_file_it_belongs_to(self):
+        # A Wayland compositor finds the desktop file by the application id, an X11 desktop
+        # by StartupWMClass against WM_CLASS; either way the window shows its name and icon.
+        desktop_files = list(PACKAGING.glob("*.desktop"))
+        self.assertEqual(len(desktop_files), 1, desktop_files)
+        entry = configparser.ConfigParser(interpolation=None)
+        entry.optionxform = str
+        entry.read(desktop_files[0])
+        entry = entry["Desktop Entry"]
+        process, window, loaded = self.start_with_document()
+
+        application_id = x11.text_property(window, "_GTK_APPLICATION_ID")
+        self.assertEqual(application_id, [desktop_files[0].stem])
+        self.assertEqual(entry["Icon"], desktop_files[0].stem)
+        instance, window_class = x11.text_property(window, "WM_CLASS")
+        self.assertEqual(window_class, entry["StartupWMClass"])
+        self.assertEqual(instance, Path(self.home.program).name)
 
     def test_failed_start_is_logged_with_exit_status_1(self):
         if not NO_PAGE_APP:

@@ -37,8 +37,8 @@ icotool --create --bit-depth=32 --output="$brand/favicon.ico" \
 # The window and desktop icon is the vector logo.
 for size in 16 24 32 48 64 128 256 512; do
   mkdir -p "$icons/${size}x${size}/apps"
-  render "$here/orvale-logo.svg" "$size" "$icons/${size}x${size}/apps/quillion.png"
+  render "$here/orvale-logo.svg" "$size" "$icons/${size}x${size}/apps/app.quillion.Quillion.png"
 done
 mkdir -p "$icons/scalable/apps"
-cp "$here/orvale-logo.svg" "$icons/scalable/apps/quillion.svg"
+cp "$here/orvale-logo.svg" "$icons/scalable/apps/app.quillion.Quillion.svg"
 echo "Rendered into $brand and $icons"

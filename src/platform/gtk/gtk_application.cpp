@@ -5,10 +5,9 @@
 namespace quillion::gtk {
 
 GtkLauncher::GtkLauncher(bool unique, LaunchHandlers handlers) : handlers_(std::move(handlers)) {
-    const std::string id = applicationIdFor(singleInstanceId);
     const auto flags = static_cast<GApplicationFlags>(
         G_APPLICATION_HANDLES_COMMAND_LINE | (unique ? 0 : G_APPLICATION_NON_UNIQUE));
-    application_ = adopt(gtk_application_new(id.c_str(), flags));
+    application_ = adopt(gtk_application_new(applicationId, flags));
     g_signal_connect(application_.get(), "command-line", G_CALLBACK(onCommandLine), this);
 }
 

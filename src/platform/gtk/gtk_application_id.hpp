@@ -1,15 +1,10 @@
 #pragma once
-// The single-instance id turned into a name the session bus accepts.
-#include <string>
-#include <string_view>
-
+// The application id, set by the build (QUILLION_APPLICATION_ID in cmake/Gtk.cmake): the
+// session bus name that keeps one instance per session, the id a Wayland compositor is
+// given for the window, and the name the desktop file, the metainfo and the icon are
+// installed under, so that the window shows the program's name and icon.
 namespace quillion::gtk {
 
-inline constexpr std::string_view singleInstanceId = "Quillion-Markdown-Editor-Viewer-9ad7f2b4";
-
-// A valid D-Bus well-known name (and GApplication id) that is the same for every launch
-// given the same id: elements of [A-Za-z0-9_-], none starting with a digit, at least two,
-// at most 255 characters in all.
-std::string applicationIdFor(std::string_view instanceId);
+inline constexpr const char* applicationId = QUILLION_APPLICATION_ID;
 
 }  // namespace quillion::gtk

@@ -1,5 +1,6 @@
 #include "platform/gtk/gtk_run.hpp"
 
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -23,6 +24,7 @@
 #include "platform/gtk/gtk_script_tiers.hpp"
 #include "platform/gtk/gtk_shell.hpp"
 #include "platform/gtk/gtk_uri_scheme.hpp"
+#include "platform/gtk/gtk_version.hpp"
 #include "platform/gtk/gtk_window.hpp"
 
 namespace quillion::gtk {
@@ -118,6 +120,12 @@ struct WindowOpener {
 }  // namespace
 
 RunEnd Run(App& app, int argc, char** argv) {
+    // Answered here, before any display or session bus: it works on a machine without either
+    // and never reaches a running instance.
+    if (asksForVersion(argc, argv)) {
+        std::printf("%s\n", versionText().c_str());
+        return {};
+    }
     const bool automation = environmentAsks("QUILLION_AUTOMATION");
     const bool inspector = environmentAsks("QUILLION_INSPECTOR");
     // Either variable opens the page to remote inspection even with developer extras off.
@@ -149,6 +157,7 @@ RunEnd Run(App& app, int argc, char** argv) {
         handlers.firstLaunch = [&](GtkApplication* application) {
             started = true;
             addBuildTreeIcons();
+            nameWindowClass();
             WebKitWebContext* context = webkit_web_context_get_default();
             registerAppScheme(context, app.Assets());
             opener.mediaBase = parts->media.emplace(bridge::makeLaunchSecret()).base();

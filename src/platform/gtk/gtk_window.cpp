@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <gdk/x11/gdkx.h>
+
 #include "platform/gtk/gtk_object.hpp"
 
 namespace quillion::gtk {
@@ -60,6 +62,11 @@ GtkWindow* createAppWindow(GtkApplication* application, WebKitWebView* view) {
     gtk_window_set_child(GTK_WINDOW(window), GTK_WIDGET(view));
     // GTK 4 cannot place windows on X11; centring is left to the window manager.
     return GTK_WINDOW(window);
+}
+
+void nameWindowClass() {
+    GdkDisplay* display = gdk_display_get_default();
+    if (GDK_IS_X11_DISPLAY(display)) gdk_x11_display_set_program_class(display, applicationId);
 }
 
 void addBuildTreeIcons() {
