@@ -12,6 +12,9 @@ say "Native tests (core, bridge), the real window and the end-to-end journeys un
 say "Windows build (MinGW) and its tests under wine"
 "$root/scripts/test-windows.sh" || failed+=(windows)
 
+say "Debian package: lintian, its desktop file and metainfo, a clean Debian 12 root"
+"$root/scripts/test-package.sh" || failed+=(package)
+
 say "Page unit and component tests"
 (cd "$root/ui" && npm test --silent) || failed+=(page)
 

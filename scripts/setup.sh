@@ -20,6 +20,8 @@ run_packages=(
   build-essential cmake pkg-config
   libgtk-4-dev libepoxy-dev libwebkitgtk-6.0-dev libcairo2-dev
   nlohmann-json3-dev libsimdjson-dev libexpected-dev
+  # The version and release date of the package's files come from packaging/changelog.
+  dpkg-dev
 )
 # The page's build needs Node.js 20.19 or newer; a machine that already has npm keeps its own.
 node_packages=(nodejs npm)
@@ -42,6 +44,10 @@ test_packages=(
   python3-gi gir1.2-gtk-4.0 gir1.2-webkit-6.0
   # The Windows build, cross-compiled with MinGW and tested under wine (scripts/test-windows.sh).
   g++-mingw-w64-x86-64-posix wine wine64
+  # The Debian package: checked by lintian, desktop-file-validate and appstreamcli, and
+  # installed into a clean Debian 12 root made by mmdebstrap (scripts/test-package.sh), where
+  # xdg-mime, man and dpkg's triggers' tools run from the root's own packages.
+  lintian desktop-file-utils appstream mmdebstrap man-db xdg-utils
 )
 # The full bench's peer editor; apostrophe imports chardet without depending on it.
 bench_packages=(apostrophe python3-chardet)
@@ -73,8 +79,13 @@ command -v npm >/dev/null || missing+=("${node_packages[@]}")
 if ((${#missing[@]})); then
   say "Installing Debian packages: ${missing[*]}"
   sudo_cmd=(); [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get update -q
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q "${missing[@]}"
+  # A new machine's automatic updates often hold dpkg's lock in its first minutes: wait.
+  apt_get=("${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600)
+  if lslocks -n -o PATH 2>/dev/null | grep -qE '^/var/lib/(dpkg/lock|apt/lists/lock)'; then
+    say "Waiting (up to 10 minutes) for another package manager to finish"
+  fi
+  "${apt_get[@]}" update -q
+  DEBIAN_FRONTEND=noninteractive "${apt_get[@]}" install -y -q "${missing[@]}"
 fi
 
 node_major_minor=$(node -p 'process.versions.node.split(".").slice(0, 2).join(" ")')
