@@ -44,7 +44,7 @@ endfunction()
 set(QUILLION_UI_DIR "${CMAKE_CURRENT_SOURCE_DIR}/ui")
 find_program(QUILLION_NPM npm REQUIRED)
 file(GLOB_RECURSE QUILLION_UI_SOURCES CONFIGURE_DEPENDS
-     "${QUILLION_UI_DIR}/src/*" "${QUILLION_UI_DIR}/public/*")
+     "${QUILLION_UI_DIR}/src/*" "${QUILLION_UI_DIR}/public/*" "${QUILLION_UI_DIR}/build-tools/*")
 set(QUILLION_UI_STAMP "${CMAKE_CURRENT_BINARY_DIR}/ui-dist.stamp")
 add_custom_command(
   OUTPUT "${QUILLION_UI_STAMP}"
