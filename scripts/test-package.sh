@@ -37,6 +37,14 @@ hints=$(desktop-file-validate "$contents"/usr/share/applications/*.desktop)
 say "appstreamcli validate --no-net"
 appstreamcli validate --no-net --explain "$contents"/usr/share/metainfo/*.metainfo.xml
 
+say "copyright"
+# What the page's build bundled, the page's and its worker's packages alike, each with its licence.
+for pkg in react react-dom markdown-it @codemirror/view @lezer/common lucide-react; do
+  grep -qxF "Files: ui/node_modules/$pkg/*" "$contents/usr/share/doc/quillion/copyright" ||
+    { echo "the copyright file has no paragraph for $pkg" >&2; exit 1; }
+done
+grep -c '^Files: ' "$contents/usr/share/doc/quillion/copyright" | sed 's/$/ paragraphs: Quillion and the npm packages in its page/'
+
 # The clean root: the package's dependencies (first of each choice), and what the checks run.
 tools=(xdg-utils man-db desktop-file-utils shared-mime-info)
 mapfile -t depends < <(dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed -E 's/\|.*//; s/\(.*\)//; s/ //g')
