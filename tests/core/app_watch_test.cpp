@@ -108,7 +108,7 @@ TEST_F(WatchTest, AnotherPathOrNoneEndsTheWatch) {
     EXPECT_EQ(shell.watcher.watched(), "");
 }
 
-TEST(DocumentWatch, ChangesDuringAnOwnWriteAreTheWritesOwn) {
+TEST(DocumentWatch, ChangesDuringAnOwnWriteAreTheWritesOwnOnlyWhenTheFileIsWhatItWrote) {
     ScratchFolder folder;
     const std::string path = folder / "a.md";
     writeFile(path, "one");
@@ -117,8 +117,9 @@ TEST(DocumentWatch, ChangesDuringAnOwnWriteAreTheWritesOwn) {
     DocumentWatch watch([&](const std::string& changed) { reported.push_back(changed); });
     watch.follow(&watcher, path);
     {
-        const auto own = watch.ownWrite(path);
+        auto own = watch.ownWrite(path);
         writeFile(path, "two, written by us");
+        own.wrote(*examinePath(path));
         watcher.announce();
         EXPECT_TRUE(reported.empty());
     }
@@ -126,6 +127,18 @@ TEST(DocumentWatch, ChangesDuringAnOwnWriteAreTheWritesOwn) {
     EXPECT_TRUE(reported.empty());
     writeFile(path, "three, written elsewhere");
     watcher.announce();
+    EXPECT_EQ(reported, std::vector<std::string>{path});
+
+    // Another program's write right after ours, before our write has ended, is news: the
+    // baseline is the version written, not whatever the path holds by then.
+    reported.clear();
+    {
+        auto own = watch.ownWrite(path);
+        writeFile(path, "four, written by us");
+        own.wrote(*examinePath(path));
+        writeFile(path, "five, same second, elsewhere");
+        watcher.announce();
+    }
     EXPECT_EQ(reported, std::vector<std::string>{path});
 }
 

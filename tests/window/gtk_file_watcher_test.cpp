@@ -5,6 +5,7 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -30,7 +31,7 @@ public:
     }
     void stop() override { real_.stop(); }
 
-    int heard = 0;
+    std::atomic<int> heard = 0;
 
 private:
     GtkFileWatcher real_;
@@ -99,6 +100,23 @@ TEST_F(GtkFileWatcherTest, EveryWayAnotherProgramChangesTheFileIsReported) {
         EXPECT_EQ(shell.events.back().name, "document:changed");
         EXPECT_EQ(shell.events.back().payload, notes);
     }
+}
+
+TEST_F(GtkFileWatcherTest, ADocumentOpenedThroughALinkHearsItsTargetWritten) {
+    const std::string target = folder / "real/notes.md";
+    const std::string link = folder / "link.md";
+    std::filesystem::create_directory(toFilesystemPath(folder / "real"));
+    writeFile(target, "# Notes\n");
+    std::filesystem::create_symlink(toFilesystemPath(target), toFilesystemPath(link));
+    ASSERT_TRUE(app->OpenMarkdownPath(link));
+    ASSERT_TRUE(app->WatchMarkdownPath(link));
+    pumpUntil([] { return !g_main_context_pending(nullptr); });
+
+    // Rewritten the way another editor saves it: a new file renamed over the target.
+    writeFile(folder / "real/.notes.md.tmp", "# Notes\nsaved by another editor\n");
+    std::filesystem::rename(toFilesystemPath(folder / "real/.notes.md.tmp"), toFilesystemPath(target));
+    ASSERT_TRUE(pumpUntil([&] { return reported() > 0; })) << "no document:changed";
+    EXPECT_EQ(shell.events.back().payload, link);
 }
 
 TEST_F(GtkFileWatcherTest, TheAppsOwnSaveIsHeardButNotReported) {
