@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 #include "../core/app_test_support.hpp"
 #include "../core/fake_shell.hpp"
@@ -26,15 +27,19 @@ public:
     void watch(const std::string& path, std::function<void()> changed) override {
         real_.watch(path, [this, changed = std::move(changed)] {
             ++heard;
+            if (std::this_thread::get_id() == mainThread_) toldOnTheMainThread = true;
             changed();
         });
     }
     void stop() override { real_.stop(); }
 
     std::atomic<int> heard = 0;
+    // The App looks at the file when told: on the main thread a stuck mount would hang it.
+    std::atomic<bool> toldOnTheMainThread = false;
 
 private:
     GtkFileWatcher real_;
+    std::thread::id mainThread_ = std::this_thread::get_id();
 };
 
 class WatcherShell : public quillion::testing::FakeShell {
@@ -100,6 +105,7 @@ TEST_F(GtkFileWatcherTest, EveryWayAnotherProgramChangesTheFileIsReported) {
         EXPECT_EQ(shell.events.back().name, "document:changed");
         EXPECT_EQ(shell.events.back().payload, notes);
     }
+    EXPECT_FALSE(shell.watcher.toldOnTheMainThread);
 }
 
 TEST_F(GtkFileWatcherTest, ADocumentOpenedThroughALinkHearsItsTargetWritten) {
