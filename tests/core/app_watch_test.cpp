@@ -88,6 +88,16 @@ TEST_F(WatchTest, TheProgramsOwnSavesAreNotOutsideChanges) {
     EXPECT_EQ(changesAfterAnnounce(), std::vector<std::string>{notes});
 }
 
+TEST_F(WatchTest, TheBaselineIsTheVersionReadNotTheOneThereWhenWatchingStarts) {
+    const std::string other = folder / "other.md";
+    writeFile(other, "# Read\n");
+    ASSERT_TRUE(app->OpenMarkdownPath(other));
+    // Changed between the read and the page's call to watch it.
+    writeFile(other, "# Then changed elsewhere\n");
+    ASSERT_TRUE(app->WatchMarkdownPath(other));
+    EXPECT_EQ(changesAfterAnnounce(), std::vector<std::string>{other});
+}
+
 TEST_F(WatchTest, NothingChangedMeansNothingReported) {
     EXPECT_TRUE(changesAfterAnnounce().empty());
     const std::string other = folder / "other.md";
