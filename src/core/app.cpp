@@ -22,6 +22,12 @@ const std::string tooLargeToOpen =
 const std::string tooLargeToSave =
     "this document is too large to save (Quillion saves files up to 64 MB)";
 
+// The record of a file the program wrote: what it wrote, and the version it left.
+Document writtenRecord(const std::string& path, const std::string& content, const FileFacts& facts) {
+    return Document{path, lastPathElement(path), content, formatModifiedAt(facts.modifiedAt),
+                    facts.size, versionToken(facts)};
+}
+
 // One queue for the whole process: two saves of a path must take turns whichever App
 // received them.
 SaveQueue& saveQueue() {
@@ -164,9 +170,7 @@ Result<std::variant<Document, SaveOutcome>> App::save(const std::string& path,
     own.wrote(written->facts);
     // The record of what this save wrote, not a new look at the path: another program may
     // have written there since.
-    const FileFacts& facts = written->facts;
-    return Document{target, lastPathElement(target), content, formatModifiedAt(facts.modifiedAt),
-                    facts.size, versionToken(facts)};
+    return writtenRecord(target, content, written->facts);
 }
 
 Result<std::optional<Document>> App::SaveMarkdownAs(const std::string& suggestedPath,
@@ -240,10 +244,8 @@ Result<Document> App::SaveMarkdownBeside(const std::string& path, const std::str
         auto written = writeNewFile(target, content, mode);
         if (!written) return tl::unexpected(written.error());
         if (*written) {
-            const FileFacts& facts = **written;
-            watch_.known(target, facts);
-            return Document{target, lastPathElement(target), content,
-                            formatModifiedAt(facts.modifiedAt), facts.size, versionToken(facts)};
+            watch_.known(target, **written);
+            return writtenRecord(target, content, **written);
         }
     }
     return fail("could not find a free name beside " + *normalised +
