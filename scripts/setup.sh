@@ -42,6 +42,8 @@ test_packages=(
   python3-xlib libmd4c-html0-dev libmd4c-dev
   # The bench's floor for key to screen: a bare web view, through Python's GObject bindings.
   python3-gi gir1.2-gtk-4.0 gir1.2-webkit-6.0
+  # Saves that keep a file's ACL: setfacl and getfacl.
+  acl
   # The Windows build, cross-compiled with MinGW and tested under wine (scripts/test-windows.sh).
   g++-mingw-w64-x86-64-posix wine wine64
   # The Debian package: checked by lintian, desktop-file-validate and appstreamcli, and

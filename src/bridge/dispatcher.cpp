@@ -2,13 +2,15 @@
 
 #include <functional>
 #include <optional>
+#include <variant>
 
 namespace quillion::bridge {
 namespace {
 
 using Json = nlohmann::ordered_json;
 
-enum class Parameter { text, textList };
+// optionalText: a text the call may leave off, only after every other parameter.
+enum class Parameter { text, textList, optionalText };
 
 // The decoded arguments of one call, in order. Texts refer into the call's arguments: a
 // document's content is not copied on its way to the App.
@@ -41,16 +43,29 @@ Answer answerWith(Result<std::optional<Document>> result) {
     return resolved(toJson(std::move(**result)));
 }
 
+// A save that found another version than the one it expected answers so, not with an error:
+// the page pauses autosave rather than report a failure.
+Answer answerWith(Result<std::variant<Document, SaveOutcome>> result) {
+    if (!result) return rejected(result.error().message);
+    if (auto* document = std::get_if<Document>(&*result)) return resolved(toJson(std::move(*document)));
+    const bool gone = std::get<SaveOutcome>(*result) == SaveOutcome::goneFromDisk;
+    return resolved(Json{{"notSaved", gone ? "gone from disk" : "changed on disk"}});
+}
+
 Answer answerWith(Result<void> result) {
     if (!result) return rejected(result.error().message);
     return resolved(nullptr);
 }
 
-// Only what the page compares: the time in the form of a record's, and the size.
+// Only what the page compares: the version in the form of a record's, with the time and
+// size it showed before versions were tokens.
 Answer answerWith(Result<std::optional<FileFacts>> result) {
     if (!result) return rejected(result.error().message);
     if (!*result) return resolved(nullptr);
-    return resolved(Json{{"modifiedAt", formatModifiedAt((*result)->modifiedAt)}, {"size", (*result)->size}});
+    const FileFacts& facts = **result;
+    return resolved(Json{{"modifiedAt", formatModifiedAt(facts.modifiedAt)},
+                         {"size", facts.size},
+                         {"version", versionToken(facts)}});
 }
 
 const std::vector<Method>& methods() {
@@ -68,8 +83,10 @@ const std::vector<Method>& methods() {
         {"OpenMarkdownPath", {text}, [](App& app, const Arguments& args) {
              return answerWith(app.OpenMarkdownPath(args.text(0)));
          }},
-        {"SaveMarkdown", {text, text}, [](App& app, const Arguments& args) {
-             return answerWith(app.SaveMarkdown(args.text(0), args.text(1)));
+        // With a version (autosave), written only while the file still is that version.
+        {"SaveMarkdown", {text, text, optionalText}, [](App& app, const Arguments& args) {
+             if (args.texts.size() < 3) return answerWith(app.SaveMarkdown(args.text(0), args.text(1)));
+             return answerWith(app.SaveMarkdown(args.text(0), args.text(1), args.text(2)));
          }},
         {"SaveMarkdownAs", {text, text}, [](App& app, const Arguments& args) {
              return answerWith(app.SaveMarkdownAs(args.text(0), args.text(1)));
@@ -113,11 +130,11 @@ std::string fullName(std::string_view method) { return "app.App." + std::string(
 // The decoding error's text, or nothing when every argument fits its parameter.
 std::optional<std::string> decode(const Method& method, const nlohmann::json& args,
                                   Arguments& decoded) {
-    for (std::size_t i = 0; i < method.parameters.size(); ++i) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
         const nlohmann::json& arg = args[i];
         const std::string position =
             "argument " + std::to_string(i + 1) + " of " + fullName(method.name);
-        if (method.parameters[i] == Parameter::text) {
+        if (method.parameters[i] != Parameter::textList) {
             if (arg.is_null()) {
                 decoded.texts.push_back(&noText);
             } else if (arg.is_string()) {
@@ -160,10 +177,14 @@ Answer Dispatcher::call(std::string_view method, const nlohmann::json& args) con
         return rejected("error parsing arguments: the arguments to method '" + fullName(method) +
                         "' must be a list");
     }
-    if (args.size() != found->parameters.size()) {
+    const std::size_t most = found->parameters.size();
+    std::size_t least = 0;
+    while (least < most && found->parameters[least] != Parameter::optionalText) ++least;
+    if (args.size() < least || args.size() > most) {
         return rejected("error parsing arguments: received " + std::to_string(args.size()) +
                         " arguments to method '" + fullName(method) + "', expected " +
-                        std::to_string(found->parameters.size()));
+                        std::to_string(least) +
+                        (least == most ? "" : " or " + std::to_string(most)));
     }
     Arguments decoded;
     if (const auto error = decode(*found, args, decoded)) {

@@ -22,6 +22,12 @@ const std::string tooLargeToOpen =
 const std::string tooLargeToSave =
     "this document is too large to save (Quillion saves files up to 64 MB)";
 
+// The record of a file the program wrote: what it wrote, and the version it left.
+Document writtenRecord(const std::string& path, const std::string& content, const FileFacts& facts) {
+    return Document{path, lastPathElement(path), content, formatModifiedAt(facts.modifiedAt),
+                    facts.size, versionToken(facts)};
+}
+
 // One queue for the whole process: two saves of a path must take turns whichever App
 // received them.
 SaveQueue& saveQueue() {
@@ -122,31 +128,49 @@ Result<Document> App::openNormalised(const std::string& normalisedPath) {
     // A FIFO would block the read and a device may never end: neither is opened.
     if (facts->kind != FileKind::regular) return fail(notARegularFile("open", normalisedPath));
     if (facts->size > maxDocumentBytes) return fail(tooLargeToOpen);
-    auto content = readWholeFile(normalisedPath, maxDocumentBytes, tooLargeToOpen);
+    // The version is the one read, not the one examined a moment before.
+    FileFacts read;
+    auto content = readWholeFile(normalisedPath, maxDocumentBytes, tooLargeToOpen, &read);
     if (!content) return tl::unexpected(content.error());
+    watch_.known(normalisedPath, read);
     return Document{normalisedPath, lastPathElement(normalisedPath), std::move(*content),
-                    formatModifiedAt(facts->modifiedAt), facts->size};
+                    formatModifiedAt(read.modifiedAt), read.size, versionToken(read)};
 }
 
 Result<Document> App::SaveMarkdown(const std::string& path, const std::string& content) {
+    auto saved = save(path, content, {});
+    if (!saved) return tl::unexpected(saved.error());
+    return std::get<Document>(std::move(*saved));
+}
+
+Result<std::variant<Document, SaveOutcome>> App::SaveMarkdown(const std::string& path,
+                                                              const std::string& content,
+                                                              const std::string& version) {
+    return save(path, content, version);
+}
+
+Result<std::variant<Document, SaveOutcome>> App::save(const std::string& path,
+                                                      const std::string& content,
+                                                      const std::string& expected) {
     auto normalised = normalizePath(path);
     if (!normalised) return tl::unexpected(normalised.error());
     std::string target = std::move(*normalised);
     if (!isMarkdownPath(target)) target += ".md";
     if (static_cast<std::int64_t>(content.size()) > maxDocumentBytes) return fail(tooLargeToSave);
 
-    // Held through the read-back so that each caller gets the record of its own content.
+    // Each caller's check and write see the file as the save before it left it.
     const auto turn = saveQueue().waitForTurn(target);
     if (auto created = createFolders(parentFolder(target)); !created) {
         return tl::unexpected(created.error());
     }
-    {
-        const auto own = watch_.ownWrite(target);
-        if (auto written = replaceFileContent(target, content); !written) {
-            return tl::unexpected(written.error());
-        }
-    }
-    return openNormalised(target);
+    auto own = watch_.ownWrite(target);
+    auto written = replaceFileContent(target, content, expected);
+    if (!written) return tl::unexpected(written.error());
+    if (written->outcome != SaveOutcome::written) return written->outcome;
+    own.wrote(written->facts);
+    // The record of what this save wrote, not a new look at the path: another program may
+    // have written there since.
+    return writtenRecord(target, content, written->facts);
 }
 
 Result<std::optional<Document>> App::SaveMarkdownAs(const std::string& suggestedPath,
@@ -208,12 +232,21 @@ Result<Document> App::SaveMarkdownBeside(const std::string& path, const std::str
     const std::string fileName = lastPathElement(*normalised);
     const std::string folder = normalised->substr(0, normalised->size() - fileName.size());
     const LocalTime now = toLocalTime(std::time(nullptr));
+    // The copy may hold what the original let no one else read.
+    std::optional<unsigned> mode;
+    if (const auto original = examineIfPresent(*normalised);
+        original && original->kind == FileKind::regular) {
+        mode = original->permissions;
+    }
     // A hundred copies from one minute mean something else is wrong: stop, never loop.
     for (int attempt = 1; attempt <= 100; ++attempt) {
         const std::string target = folder + editedHereName(fileName, now, attempt);
-        auto written = writeNewFile(target, content);
+        auto written = writeNewFile(target, content, mode);
         if (!written) return tl::unexpected(written.error());
-        if (*written) return openNormalised(target);
+        if (*written) {
+            watch_.known(target, **written);
+            return writtenRecord(target, content, **written);
+        }
     }
     return fail("could not find a free name beside " + *normalised +
                 " for the edits: remove some of the \"(edited here)\" copies there");

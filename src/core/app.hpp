@@ -8,6 +8,7 @@
 #include <optional>
 #include <shared_mutex>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "core/document.hpp"
@@ -42,7 +43,13 @@ public:
     Document NewDocument() const;
     Result<std::optional<Document>> OpenMarkdownDialog();
     Result<Document> OpenMarkdownPath(const std::string& path);
+    // Writes as asked: the user's Save. The record holds the content and the version written.
     Result<Document> SaveMarkdown(const std::string& path, const std::string& content);
+    // Autosave's write: only while the file still is version (a Document's version; ""
+    // writes as the call above does). Another version there is an answer of its own.
+    Result<std::variant<Document, SaveOutcome>> SaveMarkdown(const std::string& path,
+                                                             const std::string& content,
+                                                             const std::string& version);
     Result<std::optional<Document>> SaveMarkdownAs(const std::string& suggestedPath,
                                                    const std::string& content);
     void Quit();
@@ -59,6 +66,9 @@ public:
 private:
     explicit App(EmbeddedTree assets, std::string startupFile);
     Result<Document> openNormalised(const std::string& normalisedPath);
+    Result<std::variant<Document, SaveOutcome>> save(const std::string& path,
+                                                     const std::string& content,
+                                                     const std::string& expected);
     void emit(std::string_view name, const nlohmann::ordered_json& payload);
 
     std::atomic<Shell*> ctx_{nullptr};

@@ -93,6 +93,7 @@ nlohmann::ordered_json toJson(Document document) {
     json["content"] = lossy ? replaceInvalidUtf8(document.content) : std::move(document.content);
     json["modifiedAt"] = wellFormed(std::move(document.modifiedAt));
     json["size"] = document.size;
+    json["version"] = std::move(document.version);
     // Only the back end can tell a replaced byte from a U+FFFD the file holds itself, and
     // the page must know: saving would write the replacements over the bytes.
     if (lossy) json["lossy"] = true;

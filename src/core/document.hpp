@@ -15,11 +15,13 @@ struct Document {
     std::string content;     // the file's bytes exactly as read
     std::string modifiedAt;  // RFC 3339 to whole seconds, local offset or Z; empty for new
     std::int64_t size = 0;   // length in bytes as examined just before reading
+    // The version read or written (versionToken): what a later save expects to find.
+    std::string version;
 };
 
-// Keys in the order path, name, content, modifiedAt, size; every byte that is not part
-// of valid UTF-8 becomes one U+FFFD. When that replaced any byte of the content, a sixth
-// key "lossy" is true. Texts that are valid already are moved, not copied: pass a record
+// Keys in the order path, name, content, modifiedAt, size, version; every byte that is not
+// part of valid UTF-8 becomes one U+FFFD. When that replaced any byte of the content, a
+// seventh key "lossy" is true. Texts that are valid already are moved, not copied: pass a record
 // that is no longer needed with std::move.
 nlohmann::ordered_json toJson(Document document);
 

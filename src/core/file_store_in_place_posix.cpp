@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -40,14 +41,25 @@ Result<std::string> cacheFolder() {
 
 }  // namespace
 
-Result<void> writeInPlace(const std::string& path, int folder, const std::string& folderPath,
-                          const std::string& name, bool folderWritable, std::string_view content) {
+Result<SaveResult> writeInPlace(const std::string& path, int folder, const std::string& folderPath,
+                                const std::string& name, bool folderWritable,
+                                std::string_view content, const std::string& expected) {
     FileDescriptor file(
         ::openat(folder, name.c_str(), O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
-    if (file.get() < 0) return systemError("save", path, errno);
+    if (file.get() < 0) {
+        if (errno == ENOENT && !expected.empty()) return SaveResult{SaveOutcome::goneFromDisk, {}};
+        return systemError("save", path, errno);
+    }
     struct stat facts {};
     if (::fstat(file.get(), &facts) != 0) return systemError("save", path, errno);
     if (!S_ISREG(facts.st_mode)) return fail(notARegularFile("save", path));
+    // Checked on the file this save holds open, so no rename can slip another one in.
+    const auto refusal = [&]() -> std::optional<SaveOutcome> {
+        struct stat now {};
+        if (::fstat(file.get(), &now) != 0) return SaveOutcome::changedOnDisk;
+        return notExpected(factsOf(now), expected);
+    };
+    if (const auto refused = refusal()) return SaveResult{*refused, {}};
 
     // The copy of the old content lies beside the file when the folder allows it, so that
     // it is found there after a crash; else in the user's cache folder.
@@ -79,14 +91,20 @@ Result<void> writeInPlace(const std::string& path, int folder, const std::string
         return systemError("save", path, error);
     }
     flushFolder(copyFolderPath);
+    // Once more, right before the first byte: the copy took its time.
+    if (const auto refused = refusal()) {
+        dropCopy();
+        return SaveResult{*refused, {}};
+    }
 
     // Written from the start over the old bytes, then cut: a full disk fails only past the
     // old length, where putting the old content back needs no new room.
+    struct stat written {};
     if (writeAll(file.get(), content) &&
         ::ftruncate(file.get(), static_cast<off_t>(content.size())) == 0 &&
-        ::fsync(file.get()) == 0) {
+        ::fsync(file.get()) == 0 && ::fstat(file.get(), &written) == 0) {
         dropCopy();
-        return {};
+        return SaveResult{SaveOutcome::written, factsOf(written)};
     }
     const int error = errno;
     if (copyAll(copy.get(), file.get()) && ::ftruncate(file.get(), copied.st_size) == 0 &&

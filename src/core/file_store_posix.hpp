@@ -4,11 +4,15 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/error.hpp"
+#include "core/file_store.hpp"
 #include "core/file_store_rules.hpp"
 
 namespace quillion::posix {
@@ -48,6 +52,19 @@ private:
 
 FileKind kindOf(mode_t mode);
 
+FileFacts factsOf(const struct stat& facts);
+
+// What a save told to expect a version finds instead: nothing when now is that version (or
+// nothing was expected), else the outcome that refuses the write. now: nothing when the
+// file is missing.
+std::optional<SaveOutcome> notExpected(const std::optional<FileFacts>& now,
+                                       const std::string& expected);
+
+// Gives to to exactly the extended attributes from has, its ACL among them, and removes
+// those it got elsewhere (a folder's default ACL); false with errno set when one could not
+// be read, given or removed.
+bool copyExtendedAttributes(int from, int to);
+
 // Twelve hex digits, for names that must not collide.
 std::string randomTag();
 
@@ -70,8 +87,11 @@ void flushFolder(const std::string& folder);
 
 // Writes content over the regular file name in folder (its symbolic links already followed)
 // as SaveMethod::writeInPlace says. folderWritable: the copy of the old content may lie
-// beside the file; else it goes to the user's cache folder.
-Result<void> writeInPlace(const std::string& path, int folder, const std::string& folderPath,
-                          const std::string& name, bool folderWritable, std::string_view content);
+// beside the file; else it goes to the user's cache folder. expected as replaceFileContent
+// takes it, checked on the opened file before its old content is copied and again right
+// before the first byte is written.
+Result<SaveResult> writeInPlace(const std::string& path, int folder, const std::string& folderPath,
+                                const std::string& name, bool folderWritable,
+                                std::string_view content, const std::string& expected);
 
 }  // namespace quillion::posix

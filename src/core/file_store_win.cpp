@@ -115,12 +115,20 @@ FileFacts factsOf(HANDLE file, const BY_HANDLE_FILE_INFORMATION& facts) {
     const auto size = (static_cast<std::int64_t>(facts.nFileSizeHigh) << 32) | facts.nFileSizeLow;
     const long long steps = (static_cast<long long>(facts.ftLastWriteTime.dwHighDateTime) << 32) |
                             facts.ftLastWriteTime.dwLowDateTime;
+    // The change time moves on every write, also when a program sets the last-write time
+    // back; a file system that keeps none gives 0.
+    FILE_BASIC_INFO basic{};
+    const long long changed =
+        ::GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic)
+            ? (basic.ChangeTime.QuadPart - 116444736000000000LL) * 100
+            : 0;
     return FileFacts{kindOf(file, facts.dwFileAttributes),
                      size,
                      toUnixSeconds(facts.ftLastWriteTime),
                      facts.dwVolumeSerialNumber,
                      (static_cast<std::uint64_t>(facts.nFileIndexHigh) << 32) | facts.nFileIndexLow,
-                     (steps - 116444736000000000LL) * 100};
+                     (steps - 116444736000000000LL) * 100,
+                     changed};
 }
 
 bool writeAll(HANDLE file, std::string_view content) {
@@ -161,13 +169,14 @@ Result<FileFacts> examineIfPresent(const std::string& path) {
     return factsOf(file.get(), facts);
 }
 
-Result<bool> writeNewFile(const std::string& path, std::string_view content) {
+Result<std::optional<FileFacts>> writeNewFile(const std::string& path, std::string_view content,
+                                              std::optional<unsigned>) {
     const std::wstring wide = toWide(path);
     FileHandle file(::CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid()) {
         const DWORD error = ::GetLastError();
-        if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return false;
+        if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return std::nullopt;
         return systemError("save", path, error);
     }
     const auto abandon = [&](DWORD error) {
@@ -177,18 +186,29 @@ Result<bool> writeNewFile(const std::string& path, std::string_view content) {
     };
     if (!writeAll(file.get(), content)) return abandon(::GetLastError());
     if (!::FlushFileBuffers(file.get())) return abandon(::GetLastError());
+    // The new file takes its folder's ACL: Windows has no mode bits to copy.
+    BY_HANDLE_FILE_INFORMATION facts{};
+    if (!::GetFileInformationByHandle(file.get(), &facts)) return abandon(::GetLastError());
+    const FileFacts written = factsOf(file.get(), facts);
     if (!file.close()) return abandon(::GetLastError());
-    return true;
+    return written;
 }
 
 Result<std::string> readWholeFile(const std::string& path, std::int64_t maxBytes,
-                                  const std::string& tooLargeMessage) {
+                                  const std::string& tooLargeMessage, FileFacts* read) {
     FileHandle file(::CreateFileW(toWide(path).c_str(), GENERIC_READ,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!file.valid()) return systemError("open", path, ::GetLastError());
     // Devices (CON, NUL, COM1, pipes) would block or never end.
     if (::GetFileType(file.get()) != FILE_TYPE_DISK) return fail(notARegularFile("open", path));
+    if (read != nullptr) {
+        BY_HANDLE_FILE_INFORMATION facts{};
+        if (!::GetFileInformationByHandle(file.get(), &facts)) {
+            return systemError("open", path, ::GetLastError());
+        }
+        *read = factsOf(file.get(), facts);
+    }
 
     std::string content;
     LARGE_INTEGER size{};
@@ -238,34 +258,52 @@ namespace {
 // For a file that a rename would change (it has other names, which a new file would leave
 // behind) or whose folder takes no new names. The old content is kept in memory and put back
 // when the write fails; a crash while writing can leave the file part written.
-Result<void> writeInPlace(const std::string& path, const std::wstring& target,
-                          std::string_view content) {
+Result<SaveResult> writeInPlace(const std::string& path, const std::wstring& target,
+                                std::string_view content, const std::string& expected) {
+    // Opened first, so that what is checked is the file written, whatever replaces its name.
+    FileHandle file(::CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) {
+        const DWORD error = ::GetLastError();
+        if (!expected.empty() && (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)) {
+            return SaveResult{SaveOutcome::goneFromDisk, {}};
+        }
+        return systemError("save", path, error);
+    }
+    BY_HANDLE_FILE_INFORMATION before{};
+    if (!::GetFileInformationByHandle(file.get(), &before)) {
+        return systemError("save", path, ::GetLastError());
+    }
+    if (!expected.empty() && versionToken(factsOf(file.get(), before)) != expected) {
+        return SaveResult{SaveOutcome::changedOnDisk, {}};
+    }
+    // Others may read but not write while this handle is open: the check above holds.
     auto old = readWholeFile(toUtf8(target), std::numeric_limits<std::int64_t>::max(), "");
     if (!old) return tl::unexpected(old.error());
-    FileHandle file(::CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid()) return systemError("save", path, ::GetLastError());
     const auto writeWhole = [&](std::string_view bytes) {
         LARGE_INTEGER start{};
         return ::SetFilePointerEx(file.get(), start, nullptr, FILE_BEGIN) && ::SetEndOfFile(file.get()) &&
                writeAll(file.get(), bytes) && ::FlushFileBuffers(file.get());
     };
-    if (!writeWhole(content)) {
+    BY_HANDLE_FILE_INFORMATION written{};
+    if (!writeWhole(content) || !::GetFileInformationByHandle(file.get(), &written)) {
         const DWORD error = ::GetLastError();
         writeWhole(*old);
         return systemError("save", path, error);
     }
-    return {};
+    return SaveResult{SaveOutcome::written, factsOf(file.get(), written)};
 }
 
 }  // namespace
 
-Result<void> replaceFileContent(const std::string& path, std::string_view content) {
+Result<SaveResult> replaceFileContent(const std::string& path, std::string_view content,
+                                      const std::string& expected) {
     const std::string target = finalTarget(path);
     const std::wstring wideTarget = toWide(target);
 
     const DWORD attributes = ::GetFileAttributesW(wideTarget.c_str());
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+    if (!exists && !expected.empty()) return SaveResult{SaveOutcome::goneFromDisk, {}};
     SaveTarget found;
     if (exists) {
         FileHandle probe = openForFacts(wideTarget);
@@ -282,7 +320,7 @@ Result<void> replaceFileContent(const std::string& path, std::string_view conten
     if (exists && (attributes & FILE_ATTRIBUTE_READONLY)) {
         return systemError("save", path, ERROR_ACCESS_DENIED);
     }
-    if (method == SaveMethod::writeInPlace) return writeInPlace(path, wideTarget, content);
+    if (method == SaveMethod::writeInPlace) return writeInPlace(path, wideTarget, content, expected);
 
     const std::string folder = parentFolder(target, PathFlavour::windows);
     const std::string name = lastPathElement(target, PathFlavour::windows);
@@ -300,7 +338,7 @@ Result<void> replaceFileContent(const std::string& path, std::string_view conten
                                         keptAttributes ? keptAttributes : FILE_ATTRIBUTE_NORMAL,
                                         nullptr));
         const DWORD error = file.valid() ? ERROR_SUCCESS : ::GetLastError();
-        if (error == ERROR_ACCESS_DENIED && exists) return writeInPlace(path, wideTarget, content);
+        if (error == ERROR_ACCESS_DENIED && exists) return writeInPlace(path, wideTarget, content, expected);
         if (error != ERROR_SUCCESS && error != ERROR_FILE_EXISTS) {
             return systemError("save", path, error);
         }
@@ -315,6 +353,17 @@ Result<void> replaceFileContent(const std::string& path, std::string_view conten
     if (!writeAll(file.get(), content)) return abandon(::GetLastError());
     if (!::FlushFileBuffers(file.get())) return abandon(::GetLastError());
     if (!file.close()) return abandon(::GetLastError());
+    // The last look before the replace: what is there must be the version the caller saw.
+    if (!expected.empty()) {
+        const auto now = examineIfPresent(target);
+        if (!now) return abandon(ERROR_ACCESS_DENIED);
+        if (now->kind == FileKind::missing || versionToken(*now) != expected) {
+            ::DeleteFileW(temporary.c_str());
+            return SaveResult{now->kind == FileKind::missing ? SaveOutcome::goneFromDisk
+                                                             : SaveOutcome::changedOnDisk,
+                              {}};
+        }
+    }
     // An existing file keeps its attributes, owner, permissions and creation time.
     const bool replaced =
         exists ? ::ReplaceFileW(wideTarget.c_str(), temporary.c_str(), nullptr,
@@ -322,7 +371,11 @@ Result<void> replaceFileContent(const std::string& path, std::string_view conten
                : ::MoveFileExW(temporary.c_str(), wideTarget.c_str(),
                                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
     if (!replaced) return abandon(::GetLastError());
-    return {};
+    // ReplaceFileW leaves no handle of ours on the file that took the name: the version is
+    // looked up by the name at once.
+    const auto written = examinePath(target);
+    if (!written) return tl::unexpected(written.error());
+    return SaveResult{SaveOutcome::written, *written};
 }
 
 }  // namespace quillion

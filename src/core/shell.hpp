@@ -18,9 +18,11 @@ namespace quillion {
 class FileWatcher {
 public:
     virtual ~FileWatcher() = default;
-    // From now on, until the next watch or stop, calls changed (on any thread) soon after
-    // the file at path is written (once its writer is done with it), replaced by a rename,
-    // deleted, renamed away or made anew. A path that cannot be watched reports nothing.
+    // From now on, until the next watch or stop, calls changed (on any thread but a
+    // window's: it may look at the file) soon after the file at path is written (once its
+    // writer is done with it), replaced by a rename, deleted, renamed away or made anew; for
+    // a symbolic link, also when the file it ends at is written. A path that cannot be
+    // watched reports nothing.
     virtual void watch(const std::string& path, std::function<void()> changed) = 0;
     virtual void stop() = 0;
 };

@@ -145,7 +145,7 @@ TEST_F(BridgeScriptTest, RejectsWithThePlainErrorText) {
     expectRejection("folder", "folders cannot be opened as Markdown documents");
     expectRejection("oneArgument",
                     "error parsing arguments: received 1 arguments to method "
-                    "'app.App.SaveMarkdown', expected 2");
+                    "'app.App.SaveMarkdown', expected 2 or 3");
     expectRejection("nullPath", "no file path was provided");
     expectRejection("undefinedPath", "no file path was provided");
 }

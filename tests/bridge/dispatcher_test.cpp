@@ -36,7 +36,9 @@ TEST_F(DispatcherTest, WrongArgumentCountNamesTheMethodAndBothNumbers) {
     };
     const Case cases[] = {
         {"SaveMarkdown", json::array({"a.md"}),
-         "error parsing arguments: received 1 arguments to method 'app.App.SaveMarkdown', expected 2"},
+         "error parsing arguments: received 1 arguments to method 'app.App.SaveMarkdown', expected 2 or 3"},
+        {"SaveMarkdown", json::array({"a.md", "x", "1-2-3-4-5", "more"}),
+         "error parsing arguments: received 4 arguments to method 'app.App.SaveMarkdown', expected 2 or 3"},
         {"NewDocument", json::array({1}),
          "error parsing arguments: received 1 arguments to method 'app.App.NewDocument', expected 0"},
         {"OpenMarkdownPath", json::array(),
@@ -93,7 +95,7 @@ TEST_F(DispatcherTest, RecordsNullsAndErrorsAsAnswers) {
     const Answer created = dispatcher.call("NewDocument", json::array());
     ASSERT_TRUE(created.ok);
     EXPECT_EQ(created.value.dump(),
-              R"({"path":"","name":"Untitled.md","content":"# Untitled\n\nStart writing Markdown here.\n","modifiedAt":"","size":0})");
+              R"({"path":"","name":"Untitled.md","content":"# Untitled\n\nStart writing Markdown here.\n","modifiedAt":"","size":0,"version":""})");
 
     const Answer saved = dispatcher.call("SaveMarkdown", json::array({folder / "s", "# S\xFF"}));
     ASSERT_TRUE(saved.ok) << saved.error;
@@ -117,16 +119,39 @@ TEST_F(DispatcherTest, RecordsNullsAndErrorsAsAnswers) {
     EXPECT_EQ(notReady.error, "application is not ready");
 }
 
+TEST_F(DispatcherTest, ASaveWithAVersionAnswersWhenTheFileIsAnotherOne) {
+    testing::writeFile(folder / "v.md", "# one\n");
+    const Answer opened = dispatcher.call("OpenMarkdownPath", json::array({folder / "v.md"}));
+    ASSERT_TRUE(opened.ok) << opened.error;
+    const std::string version = opened.value["version"];
+    ASSERT_FALSE(version.empty());
+
+    const Answer saved = dispatcher.call("SaveMarkdown", json::array({folder / "v.md", "# two\n", version}));
+    ASSERT_TRUE(saved.ok) << saved.error;
+    EXPECT_EQ(saved.value["content"], "# two\n");
+    EXPECT_NE(saved.value["version"], version);
+
+    // The version before the save is no longer there: nothing is written.
+    const Answer refused = dispatcher.call("SaveMarkdown", json::array({folder / "v.md", "# three\n", version}));
+    ASSERT_TRUE(refused.ok) << refused.error;
+    EXPECT_EQ(refused.value.dump(), R"({"notSaved":"changed on disk"})");
+    std::filesystem::remove(folder / "v.md");
+    const Answer gone = dispatcher.call("SaveMarkdown", json::array({folder / "v.md", "# three\n", version}));
+    EXPECT_EQ(gone.value.dump(), R"({"notSaved":"gone from disk"})");
+    EXPECT_FALSE(std::filesystem::exists(folder / "v.md"));
+}
+
 TEST_F(DispatcherTest, TheAnswerSaysLossyWhenBytesOfTheFileWereReplaced) {
     struct Case {
         std::string bytes;
         std::string ending;
     };
     const Case cases[] = {
-        {"plain", R"("size":5}})"},
-        {"\xEF\xBF\xBD", R"("size":3}})"},
-        {"\xE9", R"("size":1,"lossy":true}})"},
-        {"\xEF\xBF\xBD\xE9", R"("size":4,"lossy":true}})"},
+        // The version, a text, ends the record unless lossy follows it.
+        {"plain", R"("}})"},
+        {"\xEF\xBF\xBD", R"("}})"},
+        {"\xE9", R"(","lossy":true}})"},
+        {"\xEF\xBF\xBD\xE9", R"(","lossy":true}})"},
     };
     for (const Case& c : cases) {
         testing::writeFile(folder / "f.md", c.bytes);

@@ -163,7 +163,8 @@ TEST_F(AppTest, TheRecordSaysLossyOnlyWhenBytesOfTheFileWereReplaced) {
         const auto json = toJson(*document);
         std::vector<std::string> keys;
         for (const auto& [key, value] : json.items()) keys.push_back(key);
-        std::vector<std::string> expected = {"path", "name", "content", "modifiedAt", "size"};
+        std::vector<std::string> expected = {"path", "name", "content", "modifiedAt", "size",
+                                             "version"};
         if (c.lossy) expected.push_back("lossy");
         EXPECT_EQ(keys, expected) << c.why;
         if (c.lossy) {

@@ -88,6 +88,16 @@ TEST_F(WatchTest, TheProgramsOwnSavesAreNotOutsideChanges) {
     EXPECT_EQ(changesAfterAnnounce(), std::vector<std::string>{notes});
 }
 
+TEST_F(WatchTest, TheBaselineIsTheVersionReadNotTheOneThereWhenWatchingStarts) {
+    const std::string other = folder / "other.md";
+    writeFile(other, "# Read\n");
+    ASSERT_TRUE(app->OpenMarkdownPath(other));
+    // Changed between the read and the page's call to watch it.
+    writeFile(other, "# Then changed elsewhere\n");
+    ASSERT_TRUE(app->WatchMarkdownPath(other));
+    EXPECT_EQ(changesAfterAnnounce(), std::vector<std::string>{other});
+}
+
 TEST_F(WatchTest, NothingChangedMeansNothingReported) {
     EXPECT_TRUE(changesAfterAnnounce().empty());
     const std::string other = folder / "other.md";
@@ -108,7 +118,7 @@ TEST_F(WatchTest, AnotherPathOrNoneEndsTheWatch) {
     EXPECT_EQ(shell.watcher.watched(), "");
 }
 
-TEST(DocumentWatch, ChangesDuringAnOwnWriteAreTheWritesOwn) {
+TEST(DocumentWatch, ChangesDuringAnOwnWriteAreTheWritesOwnOnlyWhenTheFileIsWhatItWrote) {
     ScratchFolder folder;
     const std::string path = folder / "a.md";
     writeFile(path, "one");
@@ -117,8 +127,9 @@ TEST(DocumentWatch, ChangesDuringAnOwnWriteAreTheWritesOwn) {
     DocumentWatch watch([&](const std::string& changed) { reported.push_back(changed); });
     watch.follow(&watcher, path);
     {
-        const auto own = watch.ownWrite(path);
+        auto own = watch.ownWrite(path);
         writeFile(path, "two, written by us");
+        own.wrote(*examinePath(path));
         watcher.announce();
         EXPECT_TRUE(reported.empty());
     }
@@ -126,6 +137,18 @@ TEST(DocumentWatch, ChangesDuringAnOwnWriteAreTheWritesOwn) {
     EXPECT_TRUE(reported.empty());
     writeFile(path, "three, written elsewhere");
     watcher.announce();
+    EXPECT_EQ(reported, std::vector<std::string>{path});
+
+    // Another program's write right after ours, before our write has ended, is news: the
+    // baseline is the version written, not whatever the path holds by then.
+    reported.clear();
+    {
+        auto own = watch.ownWrite(path);
+        writeFile(path, "four, written by us");
+        own.wrote(*examinePath(path));
+        writeFile(path, "five, same second, elsewhere");
+        watcher.announce();
+    }
     EXPECT_EQ(reported, std::vector<std::string>{path});
 }
 

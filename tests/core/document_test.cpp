@@ -11,16 +11,16 @@
 namespace quillion {
 namespace {
 
-TEST(DocumentJson, FiveKeysInOrderWithSizeAsANumber) {
-    const Document document{"/home/ann/a.md", "a.md", "# A\n", "2026-02-01T08:03:07Z", 4};
+TEST(DocumentJson, SixKeysInOrderWithSizeAsANumber) {
+    const Document document{"/home/ann/a.md", "a.md", "# A\n", "2026-02-01T08:03:07Z", 4, "1-2-4-5-6"};
     EXPECT_EQ(toJson(document).dump(),
               R"({"path":"/home/ann/a.md","name":"a.md","content":"# A\n",)"
-              R"("modifiedAt":"2026-02-01T08:03:07Z","size":4})");
+              R"("modifiedAt":"2026-02-01T08:03:07Z","size":4,"version":"1-2-4-5-6"})");
 }
 
 TEST(DocumentJson, EveryKeyPresentForANewDocument) {
     EXPECT_EQ(toJson(Document{"", "Untitled.md", "", "", 0}).dump(),
-              R"({"path":"","name":"Untitled.md","content":"","modifiedAt":"","size":0})");
+              R"({"path":"","name":"Untitled.md","content":"","modifiedAt":"","size":0,"version":""})");
 }
 
 TEST(DocumentJson, AMovedRecordGivesTheSameJson) {

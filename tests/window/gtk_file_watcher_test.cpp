@@ -5,9 +5,11 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 #include "../core/app_test_support.hpp"
 #include "../core/fake_shell.hpp"
@@ -25,15 +27,19 @@ public:
     void watch(const std::string& path, std::function<void()> changed) override {
         real_.watch(path, [this, changed = std::move(changed)] {
             ++heard;
+            if (std::this_thread::get_id() == mainThread_) toldOnTheMainThread = true;
             changed();
         });
     }
     void stop() override { real_.stop(); }
 
-    int heard = 0;
+    std::atomic<int> heard = 0;
+    // The App looks at the file when told: on the main thread a stuck mount would hang it.
+    std::atomic<bool> toldOnTheMainThread = false;
 
 private:
     GtkFileWatcher real_;
+    std::thread::id mainThread_ = std::this_thread::get_id();
 };
 
 class WatcherShell : public quillion::testing::FakeShell {
@@ -99,6 +105,24 @@ TEST_F(GtkFileWatcherTest, EveryWayAnotherProgramChangesTheFileIsReported) {
         EXPECT_EQ(shell.events.back().name, "document:changed");
         EXPECT_EQ(shell.events.back().payload, notes);
     }
+    EXPECT_FALSE(shell.watcher.toldOnTheMainThread);
+}
+
+TEST_F(GtkFileWatcherTest, ADocumentOpenedThroughALinkHearsItsTargetWritten) {
+    const std::string target = folder / "real/notes.md";
+    const std::string link = folder / "link.md";
+    std::filesystem::create_directory(toFilesystemPath(folder / "real"));
+    writeFile(target, "# Notes\n");
+    std::filesystem::create_symlink(toFilesystemPath(target), toFilesystemPath(link));
+    ASSERT_TRUE(app->OpenMarkdownPath(link));
+    ASSERT_TRUE(app->WatchMarkdownPath(link));
+    pumpUntil([] { return !g_main_context_pending(nullptr); });
+
+    // Rewritten the way another editor saves it: a new file renamed over the target.
+    writeFile(folder / "real/.notes.md.tmp", "# Notes\nsaved by another editor\n");
+    std::filesystem::rename(toFilesystemPath(folder / "real/.notes.md.tmp"), toFilesystemPath(target));
+    ASSERT_TRUE(pumpUntil([&] { return reported() > 0; })) << "no document:changed";
+    EXPECT_EQ(shell.events.back().payload, link);
 }
 
 TEST_F(GtkFileWatcherTest, TheAppsOwnSaveIsHeardButNotReported) {

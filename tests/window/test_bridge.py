@@ -37,7 +37,7 @@ class Bridge(WindowCase):
             ("OpenMarkdownPath", [str(folder)], ["rejected", "folders cannot be opened as Markdown documents", "string"]),
             ("SaveMarkdown", ["only-one"],
              ["rejected", "error parsing arguments: received 1 arguments to method "
-                          "'app.App.SaveMarkdown', expected 2", "string"]),
+                          "'app.App.SaveMarkdown', expected 2 or 3", "string"]),
         ]
         for method, args, expected in cases:
             with self.subTest(method=method, args=args):
@@ -45,7 +45,7 @@ class Bridge(WindowCase):
 
         kind, record, keys = self.call("OpenMarkdownPath", str(self.document))
         self.assertEqual(kind, "resolved")
-        self.assertEqual(keys, ["path", "name", "content", "modifiedAt", "size"])
+        self.assertEqual(keys, ["path", "name", "content", "modifiedAt", "size", "version"])
         self.assertEqual((record["path"], record["content"], record["size"]),
                          (str(self.document), "# Start\n", 8))
         self.assertIsInstance(record["modifiedAt"], str)

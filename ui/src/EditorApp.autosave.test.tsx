@@ -26,7 +26,8 @@ describe("file autosave", () => {
     await advance(1399);
     expect(bridge.pending("SaveMarkdown")).toHaveLength(0);
     await advance(1);
-    expect(bridge.next("SaveMarkdown").args).toEqual(["/notes/a.md", "s12"]);
+    // With the version the page read: the back end writes only while the file is that one.
+    expect(bridge.next("SaveMarkdown").args).toEqual(["/notes/a.md", "s12", fileRecord("/notes/a.md", "saved").version]);
   });
 
   it("marks the document clean, keeps history and shows the file's name", async () => {

@@ -65,7 +65,7 @@ describe("no keystroke is lost to a save", () => {
     expect(noticeText()).toBe("Saved a.md");
     expect(status()).toBe("Unsaved changes");
     await advance(1400);
-    expect(bridge.next("SaveMarkdown").args).toEqual(["/n/a.md", "v2 and more"]);
+    expect(bridge.next("SaveMarkdown").args.slice(0, 2)).toEqual(["/n/a.md", "v2 and more"]);
   });
 
   it("moves a document without a file to the chosen file and keeps the typing", async () => {
@@ -98,7 +98,7 @@ describe("no keystroke is lost to a save", () => {
     expect(editorText()).toBe("v3");
     expect(status()).toBe("Unsaved changes");
     await advance(1400);
-    expect(bridge.next("SaveMarkdown").args).toEqual(["/n/a.md", "v3"]);
+    expect(bridge.next("SaveMarkdown").args.slice(0, 2)).toEqual(["/n/a.md", "v3"]);
   });
 });
 
@@ -175,7 +175,7 @@ describe("a file that is not valid UTF-8", () => {
     expect(noticeText()).toBe("Saved latin1.md");
     type("café\n");
     await advance(1400);
-    expect(bridge.next("SaveMarkdown").args).toEqual(["/n/latin1.md", "café\n"]);
+    expect(bridge.next("SaveMarkdown").args.slice(0, 2)).toEqual(["/n/latin1.md", "café\n"]);
   });
 
   it.each([
@@ -201,7 +201,7 @@ describe("line endings survive", () => {
     expect(status()).toBe("Saved");
     type("one\ntwo\nthree\n");
     await advance(1400);
-    expect(bridge.next("SaveMarkdown").args).toEqual(["/n/win.md", "one\r\ntwo\r\nthree\r\n"]);
+    expect(bridge.next("SaveMarkdown").args.slice(0, 2)).toEqual(["/n/win.md", "one\r\ntwo\r\nthree\r\n"]);
     bridge.next("SaveMarkdown").resolve(fileRecord("/n/win.md", "one\r\ntwo\r\nthree\r\n"));
     await settle();
     expect(status()).toBe("Saved");
@@ -236,7 +236,7 @@ describe("closing the window", () => {
     let done = false;
     const closing = window.quillionBeforeClose!().then(() => (done = true));
     await settle();
-    expect(bridge.next("SaveMarkdown").args).toEqual(["/n/a.md", "v2"]);
+    expect(bridge.next("SaveMarkdown").args.slice(0, 2)).toEqual(["/n/a.md", "v2"]);
     expect(done).toBe(false);
     bridge.next("SaveMarkdown").resolve(fileRecord("/n/a.md", "v2"));
     await closing;

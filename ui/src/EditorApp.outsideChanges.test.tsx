@@ -24,7 +24,7 @@ async function openFile(content = "line one\nline two\n") {
 
 // Another program's version of the file, a minute after the one the page read.
 function theirs(content: string): DocumentRecord {
-  return { ...fileRecord(path, content), modifiedAt: "2026-12-15T10:01:00Z" };
+  return { ...fileRecord(path, content), modifiedAt: "2026-12-15T10:01:00Z", version: `theirs: ${content}` };
 }
 
 const outsideChanges = {
@@ -66,7 +66,7 @@ describe("a file changed by another program", () => {
         expect(status()).toBe("Saved");
         type("their version\nmine too\n");
         await advance(1400);
-        expect(bridge.next("SaveMarkdown").args).toEqual([path, "their version\nmine too\n"]);
+        expect(bridge.next("SaveMarkdown").args).toEqual([path, "their version\nmine too\n", "theirs: their version\n"]);
         return;
       }
       expect(callsOf("OpenMarkdownPath")).toHaveLength(0);
@@ -84,13 +84,16 @@ describe("a file changed by another program", () => {
       type("my edits\n");
       outsideChanges[change]();
       await notice(watcher, true);
-      // Paused: further typing neither writes nor keeps asking the back end.
+      // Paused: further typing neither writes nor keeps asking the back end. A change the
+      // watcher missed was found by the autosave's write, which the back end refused.
       const looks = callsOf("ExamineMarkdownPath").length;
+      const saves = callsOf("SaveMarkdown");
+      expect(saves.length).toBe(watcher === "seen" ? 0 : 1);
       type("my edits\nstill mine\n");
       await advance(5000);
       expect(callsOf("ExamineMarkdownPath")).toHaveLength(looks);
       type("my edits\n");
-      expect(callsOf("SaveMarkdown")).toHaveLength(0);
+      expect(callsOf("SaveMarkdown")).toHaveLength(saves.length);
       expect(callsOf("OpenMarkdownPath")).toHaveLength(0);
       expect(editorText()).toBe("my edits\n");
       expect(status()).toBe("Unsaved changes");
@@ -99,12 +102,13 @@ describe("a file changed by another program", () => {
       // Save writes on request, and autosave takes up its work again.
       fireEvent.click(button("Save"));
       await settle();
+      expect(bridge.next("SaveMarkdown").args).toEqual([path, "my edits\n"]);
       bridge.next("SaveMarkdown").resolve(fileRecord(path, "my edits\n"));
       await settle();
       expect(noticeText()).toBe("Saved a.md");
       type("my edits\nand more\n");
       await advance(1400);
-      expect(bridge.next("SaveMarkdown").args).toEqual([path, "my edits\nand more\n"]);
+      expect(bridge.next("SaveMarkdown").args).toEqual([path, "my edits\nand more\n", fileRecord(path, "my edits\n").version]);
     });
   });
 
@@ -142,7 +146,7 @@ describe("a file changed by another program", () => {
     expect(editorText()).toBe("their version\n");
     type("their version\nmine\n");
     await advance(1400);
-    expect(bridge.next("SaveMarkdown").args).toEqual([path, "their version\nmine\n"]);
+    expect(bridge.next("SaveMarkdown").args).toEqual([path, "their version\nmine\n", "theirs: their version\n"]);
   });
 
   it("does not take the page's own writes for another program's", async () => {
@@ -155,7 +159,8 @@ describe("a file changed by another program", () => {
     await advance(1400);
     first.resolve({ ...fileRecord(path, "v2"), modifiedAt: "2026-12-15T10:00:02Z" });
     await settle();
-    expect(bridge.next("SaveMarkdown").args).toEqual([path, "v3"]);
+    // It expects the version the first one wrote, not the one the document read.
+    expect(bridge.next("SaveMarkdown").args).toEqual([path, "v3", fileRecord(path, "v2").version]);
 
     // A late event about a write of the page's own changes nothing.
     await watcherReports();
@@ -167,7 +172,37 @@ describe("a file changed by another program", () => {
     type("mine");
     act(() => bridge.emit("document:changed", "/notes/other.md"));
     await advance(1400);
-    expect(bridge.next("SaveMarkdown").args).toEqual([path, "mine"]);
+    expect(bridge.next("SaveMarkdown").args.slice(0, 2)).toEqual([path, "mine"]);
+  });
+
+  // Another program's edit of the same length within the same second: only the version
+  // tells it from the page's own.
+  it.each([false, true])("takes a version of the same size and second for another program's, edits %s", async (dirty) => {
+    await openFile("teh cat\n");
+    if (dirty) type("teh cat\nmore\n");
+    bridge.disk.set(path, { modifiedAt: "2026-12-15T10:00:00Z", size: 8, version: "the other program's" });
+    await watcherReports();
+    if (dirty) {
+      expect(noticeText()).toBe(changedNotice);
+      await advance(5000);
+      expect(callsOf("SaveMarkdown")).toHaveLength(0);
+    } else {
+      expect(callsOf("OpenMarkdownPath")).toHaveLength(1);
+    }
+  });
+
+  it("pauses autosave when the back end answers that the file changed on disk", async () => {
+    await openFile();
+    type("my edits\n");
+    await advance(1400);
+    // The file changed after the page's last look: only the back end's check sees it.
+    bridge.next("SaveMarkdown").resolve({ notSaved: "changed on disk" });
+    await settle();
+    expect(noticeText()).toBe(changedNotice);
+    expect(status()).toBe("Unsaved changes");
+    type("my edits\nstill mine\n");
+    await advance(5000);
+    expect(callsOf("SaveMarkdown")).toHaveLength(1);
   });
 });
 
@@ -202,21 +237,21 @@ describe("closing the window while autosave is paused", () => {
     await settle();
     bridge.next("SaveMarkdownBeside").resolve(fileRecord("/notes/a (edited here 2026-12-15 1001).md", "my edits\n"));
     await closing;
-    expect(callsOf("SaveMarkdown")).toHaveLength(0);
+    // Its one write expected the version read, which the back end no longer found.
+    expect(callsOf("SaveMarkdown").map((call) => call.args[2])).toEqual([fileRecord(path, "line one\nline two\n").version]);
   });
 
-  it("writes beside when the close comes while the autosave is looking at the file", async () => {
+  it("writes beside when the close comes while the autosave's write waits for its answer", async () => {
     await openFile();
-    bridge.answerLooks = false;
     type("my edits\n");
     await advance(1400);
     const closing = window.quillionBeforeClose!();
     await settle();
-    bridge.next("ExamineMarkdownPath").resolve({ modifiedAt: "2026-12-15T10:01:00Z", size: 14 });
+    bridge.next("SaveMarkdown").resolve({ notSaved: "changed on disk" });
     await settle();
     bridge.next("SaveMarkdownBeside").resolve(fileRecord("/notes/a (edited here 2026-12-15 1001).md", "my edits\n"));
     await closing;
-    expect(callsOf("SaveMarkdown")).toHaveLength(0);
+    expect(callsOf("SaveMarkdown")).toHaveLength(1);
   });
 
   it("keeps the edits in the local draft when nothing can be written beside the file", async () => {

@@ -5,7 +5,7 @@ import { callBackend } from "../backend/callBackend";
 import { failureText } from "../backend/failureText";
 import type { WriteQueue } from "../files/writeQueue";
 import { keepEditsBeside, type PausedEdits } from "../outsideChanges/keepEditsBeside";
-import { outsideChangeBefore } from "../outsideChanges/outsideChangeBefore";
+import { isNotSaved } from "../backend/documentRecord";
 import type { OwnWrites } from "../outsideChanges/ownWrites";
 import { toFileText } from "../text/lineBreaks";
 import type { SessionAction, SessionDocument } from "../session/sessionReducer";
@@ -60,11 +60,15 @@ export function useAutosave(
         const fileText = toFileText(content.toString(), lineBreak);
         try {
           const outcome = await writes.run(async () => {
-            const change = await outsideChangeBefore(path, version, ownWrites);
-            if (change) return change;
-            const record = await callBackend((backend) => backend.SaveMarkdown(path, fileText));
-            ownWrites.note(record);
-            return record;
+            // The back end writes only while the file is this version: its check comes
+            // right before the write, where a look from here would come long before.
+            const expected = ownWrites.expected(path, version);
+            const answer = await callBackend((backend) =>
+              expected ? backend.SaveMarkdown(path, fileText, expected) : backend.SaveMarkdown(path, fileText),
+            );
+            if (isNotSaved(answer)) return answer.notSaved === "gone from disk" ? "gone" : "changed";
+            ownWrites.note(answer, expected);
+            return answer;
           });
           if (typeof outcome === "string") {
             dispatch({ type: "outsideChange", documentId: id, change: outcome });

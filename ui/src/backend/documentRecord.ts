@@ -5,16 +5,28 @@ export interface DocumentRecord {
   content: string;
   modifiedAt?: string;
   size?: number;
+  // Which version of the file this is, as the back end tells them apart (identity, size and
+  // times to the nanosecond). Opaque: the page only compares it and sends it back.
+  version?: string;
   // True when bytes of the file were not UTF-8 and arrive replaced by U+FFFD; only the back
   // end can tell them from a U+FFFD the file holds itself.
   lossy?: boolean;
 }
 
-// What a look at a file tells the page: enough to see that it is no longer the version the
-// page read or wrote, in the same form as a record's.
+// What a look at a file tells the page: its version, in the same form as a record's.
 export interface FileFacts {
   modifiedAt: string;
   size: number;
+  version?: string;
+}
+
+// A save given a version found another one there (or none) and wrote nothing.
+export interface NotSaved {
+  notSaved: "changed on disk" | "gone from disk";
+}
+
+export function isNotSaved(answer: DocumentRecord | NotSaved): answer is NotSaved {
+  return "notSaved" in answer;
 }
 
 // The bound methods of the back end that the page calls. Each answers with a promise
@@ -24,7 +36,10 @@ export interface Backend {
   NewDocument(): Promise<DocumentRecord>;
   OpenMarkdownDialog(): Promise<DocumentRecord | null>;
   OpenMarkdownPath(path: string): Promise<DocumentRecord>;
+  // Without a version, writes as asked (the user's Save). With one (autosave), writes only
+  // while the file still is that version, and answers NotSaved when it is not.
   SaveMarkdown(path: string, content: string): Promise<DocumentRecord>;
+  SaveMarkdown(path: string, content: string, version: string): Promise<DocumentRecord | NotSaved>;
   SaveMarkdownAs(suggestedPath: string, content: string): Promise<DocumentRecord | null>;
   // A new file beside path, never over an existing one; the record of the file written.
   SaveMarkdownBeside(path: string, content: string): Promise<DocumentRecord>;

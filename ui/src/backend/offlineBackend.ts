@@ -13,7 +13,8 @@ export const offlineBackend: Backend = {
   GetStartupDocument: () => Promise.resolve(null),
   OpenMarkdownDialog: () => record("Example.md", "", welcomeMarkdown),
   OpenMarkdownPath: (path) => record(lastPathSegment(path), path, welcomeMarkdown),
-  SaveMarkdown: (path, content) => record(lastPathSegment(path), path, content),
+  // Its records carry no version, so the page never sends one.
+  SaveMarkdown: (path: string, content: string) => record(lastPathSegment(path), path, content),
   SaveMarkdownAs: (_suggestedPath, content) => record("Untitled.md", "", content),
   SaveMarkdownBeside: (path, content) => record(lastPathSegment(path), path, content),
   // Its records carry no file facts, so the page never compares and nothing needs watching.

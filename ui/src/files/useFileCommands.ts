@@ -36,7 +36,7 @@ export function useFileCommands(
               ? backend.SaveMarkdown(document.path, content)
               : backend.SaveMarkdownAs(suggestedPath(document.path, document.name), content),
           );
-          ownWrites.note(written);
+          ownWrites.note(written, document.path && !askForPlace ? document.version : undefined);
           return written;
         });
         if (!record) return;

@@ -20,9 +20,9 @@ export interface SessionDocument {
   // The file was not valid UTF-8: rewriting it unasked would destroy the bytes the page
   // could not show.
   autosaveOff: boolean;
-  // The file's facts as this document last read or wrote it; absent when the back end gave
-  // none (the offline stand-in), and then there is nothing to compare.
-  version?: FileFacts;
+  // The file's version as this document last read or wrote it; absent when the back end
+  // gave none (the offline stand-in), and then there is nothing to compare.
+  version?: string;
   // Another program changed the file, or deleted or renamed it: autosave is paused until
   // Save, Save as or opening the file again.
   outsideChange?: OutsideChange;
@@ -99,10 +99,8 @@ function recordText(rawContent: string, written: Text | undefined): Text {
   return written && written.length === text.length && written.toString() === text ? written : textOf(text);
 }
 
-export function versionOf(record: DocumentRecord | FileFacts | null | undefined): FileFacts | undefined {
-  if (!record || typeof record.modifiedAt !== "string" || !record.modifiedAt) return undefined;
-  if (typeof record.size !== "number") return undefined;
-  return { modifiedAt: record.modifiedAt, size: record.size };
+export function versionOf(record: DocumentRecord | FileFacts | null | undefined): string | undefined {
+  return typeof record?.version === "string" && record.version ? record.version : undefined;
 }
 
 function documentFromRecord(record: DocumentRecord, id: number, written?: Text): SessionDocument {

@@ -1,5 +1,5 @@
 import { vi } from "vitest";
-import type { Backend, DocumentRecord, FileFacts } from "../backend/documentRecord";
+import type { Backend, DocumentRecord, FileFacts, NotSaved } from "../backend/documentRecord";
 import "../backend/bridgeGlobals";
 
 type Method = keyof Backend;
@@ -7,7 +7,7 @@ type Method = keyof Backend;
 export interface FakeCall {
   method: Method;
   args: unknown[];
-  resolve(value: DocumentRecord | FileFacts | null): void;
+  resolve(value: DocumentRecord | FileFacts | NotSaved | null): void;
   reject(reason: unknown): void;
   settled: boolean;
 }
@@ -22,6 +22,8 @@ export interface FakeBridge {
   listenerCount(event: string): number;
   // The files as the back end would find them when the page looks: every record a call was
   // answered with is on disk as answered, until the test changes it (null: no file there).
+  // A save given a version that the disk does not hold is answered NotSaved at once, as the
+  // back end's check would.
   disk: Map<string, FileFacts | null>;
   // False: looks at files wait for the test's answer like every other call.
   answerLooks: boolean;
@@ -56,7 +58,7 @@ export function installFakeBridge(): FakeBridge {
               resolve: (value) => {
                 call.settled = true;
                 if (value && "path" in value && value.path && typeof value.modifiedAt === "string") {
-                  disk.set(value.path, { modifiedAt: value.modifiedAt, size: value.size ?? 0 });
+                  disk.set(value.path, { modifiedAt: value.modifiedAt, size: value.size ?? 0, version: value.version });
                 }
                 resolve(value);
               },
@@ -70,6 +72,11 @@ export function installFakeBridge(): FakeBridge {
             // things need not answer them; they are still recorded in calls.
             if (method === "WatchMarkdownPath") call.resolve(null);
             if (method === "ExamineMarkdownPath" && fake.answerLooks) call.resolve(disk.get(String(args[0])) ?? null);
+            if (method === "SaveMarkdown" && typeof args[2] === "string" && disk.has(String(args[0]))) {
+              const there = disk.get(String(args[0]));
+              if (!there) call.resolve({ notSaved: "gone from disk" });
+              else if (there.version !== args[2]) call.resolve({ notSaved: "changed on disk" });
+            }
           }),
       ),
     ]),
@@ -110,5 +117,6 @@ export function removeFakeBridge(): void {
 
 export function fileRecord(path: string, content: string): DocumentRecord {
   const name = path.split(/[\\/]/).pop() ?? "";
-  return { path, name, content, modifiedAt: "2026-12-15T10:00:00Z", size: content.length };
+  const modifiedAt = "2026-12-15T10:00:00Z";
+  return { path, name, content, modifiedAt, size: content.length, version: `${path}@${modifiedAt}+${content.length}` };
 }
