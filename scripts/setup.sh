@@ -40,8 +40,9 @@ test_packages=(
   python3-xlib libmd4c-html0-dev libmd4c-dev
   # The bench's floor for key to screen: a bare web view, through Python's GObject bindings.
   python3-gi gir1.2-gtk-4.0 gir1.2-webkit-6.0
-  # The Windows build, cross-compiled with MinGW and tested under wine (scripts/test-windows.sh).
-  g++-mingw-w64-x86-64-posix wine wine64
+  # The Windows build, cross-compiled with MinGW and tested under wine (scripts/test-windows.sh),
+  # and its installer, made with NSIS.
+  g++-mingw-w64-x86-64-posix wine wine64 nsis
 )
 # The full bench's peer editor; apostrophe imports chardet without depending on it.
 bench_packages=(apostrophe python3-chardet)
