@@ -88,3 +88,20 @@ function(quillion_add_app name embedded_lib function_name)
 endfunction()
 
 quillion_add_app(quillion quillion_embedded_ui quillion::embeddedUi)
+
+# The per-user installer (NSIS), when makensis is there: scripts/package-windows.sh builds it
+# and ./test.sh installs and removes it under wine.
+find_program(QUILLION_MAKENSIS makensis)
+if(QUILLION_MAKENSIS)
+  set(QUILLION_INSTALLER ${CMAKE_BINARY_DIR}/quillion-${PROJECT_VERSION}-setup.exe)
+  set(QUILLION_INSTALLER_SCRIPT ${CMAKE_SOURCE_DIR}/packaging/windows/quillion-installer.nsi)
+  add_custom_command(
+    OUTPUT ${QUILLION_INSTALLER}
+    COMMAND ${QUILLION_MAKENSIS} -V2 -DVERSION=${PROJECT_VERSION}
+            -DPROGRAM_DIR=$<TARGET_FILE_DIR:quillion> -DICON=${QUILLION_ICON}
+            -DOUTPUT=${QUILLION_INSTALLER} ${QUILLION_INSTALLER_SCRIPT}
+    DEPENDS quillion ${QUILLION_INSTALLER_SCRIPT} ${QUILLION_ICON}
+    COMMENT "Making the installer quillion-${PROJECT_VERSION}-setup.exe"
+    VERBATIM)
+  add_custom_target(quillion_installer ALL DEPENDS ${QUILLION_INSTALLER})
+endif()

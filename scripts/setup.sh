@@ -44,8 +44,9 @@ test_packages=(
   python3-gi gir1.2-gtk-4.0 gir1.2-webkit-6.0
   # Saves that keep a file's ACL: setfacl and getfacl.
   acl
-  # The Windows build, cross-compiled with MinGW and tested under wine (scripts/test-windows.sh).
-  g++-mingw-w64-x86-64-posix wine wine64
+  # The Windows build, cross-compiled with MinGW and tested under wine (scripts/test-windows.sh),
+  # and its installer, made with NSIS.
+  g++-mingw-w64-x86-64-posix wine wine64 nsis
   # The Debian package: checked by lintian, desktop-file-validate and appstreamcli, and
   # installed into a clean Debian 12 root made by mmdebstrap (scripts/test-package.sh), where
   # xdg-mime, man and dpkg's triggers' tools run from the root's own packages.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows build, cross-compiled with MinGW in build-win/, and its tests under wine: the
-# core and bridge tests, the Win32 shell under Xvfb, and the executable's resources. Wine
-# keeps its prefix in build-win/wine-prefix, so nothing lands in the user's home.
+# core and bridge tests, the Win32 shell under Xvfb, the executable's resources, and its
+# installer installed and removed. Wine keeps its prefixes in build-win/, so nothing lands in
+# the user's home. --build-only builds and stops.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-win"
@@ -12,6 +13,7 @@ if [ "${1:-}" != --tests-only ]; then
   cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw64.cmake" \
         -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWEBVIEW2_SDK_DIR="$sdk" >/dev/null
   cmake --build "$build" -j"$(nproc)"
+  [ "${1:-}" != --build-only ] || exit 0
 fi
 
 export WINEPREFIX="$build/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
