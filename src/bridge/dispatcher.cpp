@@ -83,6 +83,14 @@ const std::vector<Method>& methods() {
         {"ExamineMarkdownPath", {text}, [](App& app, const Arguments& args) {
              return answerWith(app.ExamineMarkdownPath(args.text(0)));
          }},
+        {"ChooseExportPath", {text, text}, [](App& app, const Arguments& args) {
+             auto chosen = app.ChooseExportPath(args.text(0), args.text(1));
+             if (!chosen) return rejected(chosen.error().message);
+             return *chosen ? resolved(std::move(**chosen)) : resolved(nullptr);
+         }},
+        {"WriteExportFile", {text, text}, [](App& app, const Arguments& args) {
+             return answerWith(app.WriteExportFile(args.text(0), args.text(1)));
+         }},
         {"OpenFromArgs", {textList}, [](App& app, const Arguments& args) {
              app.OpenFromArgs(args.list);
              return resolved(nullptr);

@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "core/edited_here_name.hpp"
+#include "core/export_format.hpp"
 #include "core/file_store.hpp"
 #include "core/local_time.hpp"
 #include "core/paths.hpp"
@@ -153,17 +154,7 @@ Result<std::optional<Document>> App::SaveMarkdownAs(const std::string& suggested
                                                     const std::string& content) {
     Shell* shell = ctx_.load();
     if (shell == nullptr) return fail("application is not ready");
-    std::string startFolder;
-    std::string fileName = "Untitled.md";
-    if (!isBlank(suggestedPath)) {
-        if (const auto normalised = normalizePath(suggestedPath)) {
-            const std::string name = lastPathElement(*normalised);
-            if (!name.empty()) {
-                startFolder = parentFolder(*normalised);
-                fileName = name;
-            }
-        }
-    }
+    const auto [startFolder, fileName] = dialogPlace(suggestedPath, "Untitled.md");
     const auto chosen =
         shell->saveFileDialog(startFolder, fileName, "Save Markdown File", markdownFilters());
     if (!chosen) return tl::unexpected(chosen.error());
@@ -171,6 +162,16 @@ Result<std::optional<Document>> App::SaveMarkdownAs(const std::string& suggested
     auto saved = SaveMarkdown(*chosen, content);
     if (!saved) return tl::unexpected(saved.error());
     return std::move(*saved);
+}
+
+std::pair<std::string, std::string> App::dialogPlace(const std::string& suggestedPath,
+                                                    std::string fallbackName) {
+    if (isBlank(suggestedPath)) return {"", std::move(fallbackName)};
+    const auto normalised = normalizePath(suggestedPath);
+    if (!normalised) return {"", std::move(fallbackName)};
+    std::string name = lastPathElement(*normalised);
+    if (name.empty()) return {"", std::move(fallbackName)};
+    return {parentFolder(*normalised), std::move(name)};
 }
 
 void App::Quit() {
@@ -217,6 +218,30 @@ Result<Document> App::SaveMarkdownBeside(const std::string& path, const std::str
     }
     return fail("could not find a free name beside " + *normalised +
                 " for the edits: remove some of the \"(edited here)\" copies there");
+}
+
+Result<std::optional<std::string>> App::ChooseExportPath(const std::string& suggestedPath,
+                                                         const std::string& format) {
+    const auto chosenFormat = exportFormatNamed(format);
+    if (!chosenFormat) return fail("there is no export format '" + format + "'");
+    Shell* shell = ctx_.load();
+    if (shell == nullptr) return fail("application is not ready");
+    const std::string fallbackName = "Untitled" + std::string(exportExtension(*chosenFormat));
+    const auto [startFolder, fileName] = dialogPlace(suggestedPath, fallbackName);
+    const std::string title = *chosenFormat == ExportFormat::html ? "Export as HTML" : "Export as PDF";
+    const auto chosen = shell->saveFileDialog(startFolder, fileName, title, exportFilters(*chosenFormat));
+    if (!chosen) return tl::unexpected(chosen.error());
+    if (isBlank(*chosen)) return std::nullopt;
+    const auto normalised = normalizePath(*chosen);
+    if (!normalised) return tl::unexpected(normalised.error());
+    return withExportExtension(*normalised, *chosenFormat);
+}
+
+Result<void> App::WriteExportFile(const std::string& path, const std::string& content) {
+    const auto normalised = normalizePath(path);
+    if (!normalised) return tl::unexpected(normalised.error());
+    if (isMarkdownPath(*normalised)) return fail("an export cannot replace a Markdown file: " + *normalised);
+    return replaceFileContent(*normalised, content);
 }
 
 }  // namespace quillion

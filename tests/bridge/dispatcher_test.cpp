@@ -24,7 +24,8 @@ TEST(BoundMethods, EveryPublicMethodButTheHooks) {
               (std::vector<std::string>{"GetStartupDocument", "NewDocument", "OpenMarkdownDialog",
                                         "OpenMarkdownPath", "SaveMarkdown", "SaveMarkdownAs",
                                         "SaveMarkdownBeside", "WatchMarkdownPath",
-                                        "ExamineMarkdownPath", "OpenFromArgs", "ShowWindow", "Quit",
+                                        "ExamineMarkdownPath", "ChooseExportPath",
+                                        "WriteExportFile", "OpenFromArgs", "ShowWindow", "Quit",
                                         "Assets"}));
 }
 

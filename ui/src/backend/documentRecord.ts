@@ -33,4 +33,11 @@ export interface Backend {
   WatchMarkdownPath(path: string): Promise<null>;
   // null when no file is at path.
   ExamineMarkdownPath(path: string): Promise<FileFacts | null>;
+  // The save dialog for an export ("html" or "pdf") opened on suggestedPath; null when
+  // cancelled.
+  ChooseExportPath(suggestedPath: string, format: ExportFormat): Promise<string | null>;
+  // Replaces the file at path by content whole, as a save does.
+  WriteExportFile(path: string, content: string): Promise<null>;
 }
+
+export type ExportFormat = "html" | "pdf";

@@ -19,4 +19,6 @@ export const offlineBackend: Backend = {
   // Its records carry no file facts, so the page never compares and nothing needs watching.
   WatchMarkdownPath: () => Promise.resolve(null),
   ExamineMarkdownPath: () => Promise.resolve(null),
+  ChooseExportPath: () => Promise.reject("exporting needs the desktop program: a browser cannot write files"),
+  WriteExportFile: () => Promise.reject("exporting needs the desktop program: a browser cannot write files"),
 };

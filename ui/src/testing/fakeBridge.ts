@@ -7,7 +7,7 @@ type Method = keyof Backend;
 export interface FakeCall {
   method: Method;
   args: unknown[];
-  resolve(value: DocumentRecord | FileFacts | null): void;
+  resolve(value: DocumentRecord | FileFacts | string | null): void;
   reject(reason: unknown): void;
   settled: boolean;
 }
@@ -37,6 +37,8 @@ const methods: Method[] = [
   "SaveMarkdownBeside",
   "WatchMarkdownPath",
   "ExamineMarkdownPath",
+  "ChooseExportPath",
+  "WriteExportFile",
 ];
 
 export function installFakeBridge(): FakeBridge {
@@ -55,7 +57,7 @@ export function installFakeBridge(): FakeBridge {
               settled: false,
               resolve: (value) => {
                 call.settled = true;
-                if (value && "path" in value && value.path && typeof value.modifiedAt === "string") {
+                if (value && typeof value === "object" && "path" in value && value.path && typeof value.modifiedAt === "string") {
                   disk.set(value.path, { modifiedAt: value.modifiedAt, size: value.size ?? 0 });
                 }
                 resolve(value);

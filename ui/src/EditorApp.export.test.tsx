@@ -1,0 +1,90 @@
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import type { FakeBridge } from "./testing/fakeBridge";
+import { fileRecord } from "./testing/fakeBridge";
+import { button, endPage, fireEvent, mountEditor, noticeText, screen, settle, startPage, type } from "./testing/editorHarness";
+
+let bridge: FakeBridge;
+beforeEach(() => {
+  bridge = startPage()!;
+});
+afterEach(endPage);
+
+async function start() {
+  mountEditor();
+  bridge.next("GetStartupDocument").resolve(fileRecord("/home/ann/notes.md", "# Plan\n\nBody.\n"));
+  await settle();
+}
+
+const menuItems = () => screen.queryAllByRole("menuitem").map((item) => item.textContent);
+
+async function choose(label: string) {
+  fireEvent.click(screen.getByRole("menuitem", { name: label }));
+  await settle();
+}
+
+describe("the export menu", () => {
+  it("opens under the rail's Export button and closes on Escape", async () => {
+    await start();
+    expect(menuItems()).toEqual([]);
+    fireEvent.click(button("Export"));
+    await settle();
+    expect(menuItems()).toEqual(["Export as HTML…"]);
+    expect(document.activeElement?.textContent).toBe("Export as HTML…");
+    fireEvent.keyDown(document.activeElement!, { key: "Escape" });
+    await settle();
+    expect(menuItems()).toEqual([]);
+  });
+
+  it("opens on Ctrl+Shift+E with its first item focused", async () => {
+    await start();
+    fireEvent.keyDown(window, { key: "E", ctrlKey: true, shiftKey: true });
+    await settle();
+    expect(menuItems()).toEqual(["Export as HTML…"]);
+    expect(document.activeElement?.getAttribute("role")).toBe("menuitem");
+  });
+});
+
+describe("exporting as HTML", () => {
+  it("suggests the document's name beside it, writes the whole render and says where it went", async () => {
+    await start();
+    type("# Unsaved\n\nBody.\n");
+    fireEvent.click(button("Export"));
+    await settle();
+    await choose("Export as HTML…");
+    expect(menuItems()).toEqual([]);
+    expect(bridge.next("ChooseExportPath").args).toEqual(["/home/ann/notes.html", "html"]);
+    bridge.next("ChooseExportPath").resolve("/home/ann/out/notes.html");
+    await settle();
+    const write = bridge.next("WriteExportFile");
+    expect(write.args[0]).toBe("/home/ann/out/notes.html");
+    // The text as it is now, saved or not.
+    expect(write.args[1]).toContain("<title>Unsaved</title>");
+    expect(write.args[1]).toContain("<h1>Unsaved</h1>\n<p>Body.</p>");
+    write.resolve(null);
+    await settle();
+    expect(noticeText()).toBe("Exported notes.html");
+  });
+
+  it("writes nothing when the dialog is cancelled", async () => {
+    await start();
+    fireEvent.click(button("Export"));
+    await settle();
+    await choose("Export as HTML…");
+    bridge.next("ChooseExportPath").resolve(null);
+    await settle();
+    expect(bridge.pending("WriteExportFile")).toEqual([]);
+    expect(noticeText()).toBe("Opened notes.md");
+  });
+
+  it("says what went wrong when the file cannot be written", async () => {
+    await start();
+    fireEvent.click(button("Export"));
+    await settle();
+    await choose("Export as HTML…");
+    bridge.next("ChooseExportPath").resolve("/read-only/notes.html");
+    await settle();
+    bridge.next("WriteExportFile").reject("open /read-only/.notes.html.tmp: Permission denied");
+    await settle();
+    expect(noticeText()).toBe("Export failed: open /read-only/.notes.html.tmp: Permission denied");
+  });
+});
