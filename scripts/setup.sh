@@ -31,6 +31,8 @@ test_packages=(
   xvfb xauth dbus dbus-x11 xdotool x11-utils imagemagick python3
   # The journey with local pictures and videos writes its short WebM with gst-launch-1.0.
   gstreamer1.0-tools
+  # The exported PDF read back: its text, its pictures, its first page as a picture.
+  poppler-utils
   # The page's side of the bridge in the real window (WebKitWebDriver).
   webkit2gtk-driver
   # The page in a real browser, and the bench's typing in it.

@@ -91,6 +91,9 @@ const std::vector<Method>& methods() {
         {"WriteExportFile", {text, text}, [](App& app, const Arguments& args) {
              return answerWith(app.WriteExportFile(args.text(0), args.text(1)));
          }},
+        {"ExportPdf", {text, text}, [](App& app, const Arguments& args) {
+             return answerWith(app.ExportPdf(args.text(0), args.text(1)));
+         }},
         {"OpenFromArgs", {textList}, [](App& app, const Arguments& args) {
              app.OpenFromArgs(args.list);
              return resolved(nullptr);

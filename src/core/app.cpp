@@ -1,11 +1,16 @@
 #include "core/app.hpp"
 
 #include <ctime>
+#include <limits>
+#include <filesystem>
+#include <random>
+#include <system_error>
 
 #include "core/edited_here_name.hpp"
 #include "core/export_format.hpp"
 #include "core/file_store.hpp"
 #include "core/local_time.hpp"
+#include "core/paper_size.hpp"
 #include "core/paths.hpp"
 #include "core/save_queue.hpp"
 
@@ -242,6 +247,33 @@ Result<void> App::WriteExportFile(const std::string& path, const std::string& co
     if (!normalised) return tl::unexpected(normalised.error());
     if (isMarkdownPath(*normalised)) return fail("an export cannot replace a Markdown file: " + *normalised);
     return replaceFileContent(*normalised, content);
+}
+
+Result<void> App::ExportPdf(const std::string& path, const std::string& html) {
+    const auto normalised = normalizePath(path);
+    if (!normalised) return tl::unexpected(normalised.error());
+    if (isMarkdownPath(*normalised)) return fail("an export cannot replace a Markdown file: " + *normalised);
+    Shell* shell = ctx_.load();
+    if (shell == nullptr) return fail("application is not ready");
+    std::error_code error;
+    const auto temporaryFolder = std::filesystem::temp_directory_path(error);
+    if (error) return fail("find the temporary folder: " + error.message());
+    const std::string printed =
+        toUtf8Path(temporaryFolder / ("quillion-export-" + std::to_string(std::random_device{}()) + ".pdf"));
+    // The printer writes where it is told; the file store then puts the whole PDF in place.
+    struct RemoveAfter {
+        std::string path;
+        ~RemoveAfter() {
+            std::error_code ignored;
+            std::filesystem::remove(toFilesystemPath(path), ignored);
+        }
+    } removeAfter{printed};
+    if (auto done = shell->printToPdf(html, fileUriOf(*normalised), printed, paperSizeOfEnvironment()); !done) {
+        return tl::unexpected(done.error());
+    }
+    auto pdf = readWholeFile(printed, std::numeric_limits<std::int64_t>::max(), "the PDF is too large");
+    if (!pdf) return tl::unexpected(pdf.error());
+    return replaceFileContent(*normalised, *pdf);
 }
 
 }  // namespace quillion

@@ -63,6 +63,9 @@ public:
                                                         const std::string& format);
     // Replaces the file at path by content, whole or not at all, as a save does.
     Result<void> WriteExportFile(const std::string& path, const std::string& content);
+    // Prints html, an export written for path, to a PDF on the locale's paper and puts it at
+    // path as WriteExportFile does; nothing is left anywhere when it fails.
+    Result<void> ExportPdf(const std::string& path, const std::string& html);
 
 private:
     explicit App(EmbeddedTree assets, std::string startupFile);

@@ -40,4 +40,23 @@ std::string withExportExtension(const std::string& path, ExportFormat format) {
     return path + std::string(exportExtension(format));
 }
 
+std::string fileUriOf(std::string_view path) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string uri = "file://";
+    if (!path.starts_with('/')) uri += '/';
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\\') {
+            uri += '/';
+        } else if (std::isalnum(byte) || std::string_view("/-._~:").find(c) != std::string_view::npos) {
+            uri += c;
+        } else {
+            uri += '%';
+            uri += hex[byte >> 4];
+            uri += hex[byte & 15];
+        }
+    }
+    return uri;
+}
+
 }  // namespace quillion

@@ -21,4 +21,8 @@ std::vector<FileFilter> exportFilters(ExportFormat format);
 // format's own (".htm" counts for HTML): an export never lands on the Markdown file.
 std::string withExportExtension(const std::string& path, ExportFormat format);
 
+// The file: address of an absolute path ("/home/ann/a b.pdf" gives
+// "file:///home/ann/a%20b.pdf", "C:\\docs\\a.pdf" gives "file:///C:/docs/a.pdf").
+std::string fileUriOf(std::string_view path);
+
 }  // namespace quillion

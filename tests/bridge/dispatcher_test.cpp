@@ -25,7 +25,7 @@ TEST(BoundMethods, EveryPublicMethodButTheHooks) {
                                         "OpenMarkdownPath", "SaveMarkdown", "SaveMarkdownAs",
                                         "SaveMarkdownBeside", "WatchMarkdownPath",
                                         "ExamineMarkdownPath", "ChooseExportPath",
-                                        "WriteExportFile", "OpenFromArgs", "ShowWindow", "Quit",
+                                        "WriteExportFile", "ExportPdf", "OpenFromArgs", "ShowWindow", "Quit",
                                         "Assets"}));
 }
 

@@ -1,6 +1,11 @@
 // Exports: the save dialog an export opens, and how its file is written.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "core/export_format.hpp"
+#include "core/paper_size.hpp"
+
 #include "app_test_support.hpp"
 #include "fake_shell.hpp"
 #include "scratch.hpp"
@@ -99,6 +104,52 @@ TEST_F(ExportTest, AnExportNeverReplacesAMarkdownFile) {
     const auto written = app->WriteExportFile(notes, "<p>x</p>");
     ASSERT_FALSE(written);
     EXPECT_EQ(readFile(notes), "# Notes\n");
+}
+
+TEST_F(ExportTest, APdfIsPrintedAsideThenPutInPlaceWhole) {
+    const std::string target = folder / "my notes.pdf";
+    writeFile(target, "old PDF");
+    shell.pdfAnswer = std::string("%PDF-1.4 new pages");
+    ASSERT_TRUE(app->ExportPdf(target, "<p>x</p>"));
+    EXPECT_EQ(readFile(target), "%PDF-1.4 new pages");
+    ASSERT_EQ(shell.pdfPrints.size(), 1u);
+    EXPECT_EQ(shell.pdfPrints[0].html, "<p>x</p>");
+    // The export's relative addresses are written for where it goes.
+    EXPECT_EQ(shell.pdfPrints[0].baseUri, fileUriOf(target));
+    EXPECT_FALSE(std::filesystem::exists(shell.pdfPrints[0].pdfPath));
+    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"my notes.pdf"});
+}
+
+TEST_F(ExportTest, AFailedPrintSaysWhyAndLeavesTheOldFile) {
+    const std::string target = folder / "notes.pdf";
+    writeFile(target, "old PDF");
+    shell.pdfAnswer = tl::unexpected(Error{"print the PDF: the printer went away"});
+    const auto exported = app->ExportPdf(target, "<p>x</p>");
+    ASSERT_FALSE(exported);
+    EXPECT_EQ(exported.error().message, "print the PDF: the printer went away");
+    EXPECT_EQ(readFile(target), "old PDF");
+    ASSERT_EQ(shell.pdfPrints.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(shell.pdfPrints[0].pdfPath));
+}
+
+TEST(FileUri, PathsBecomeFileAddresses) {
+    EXPECT_EQ(fileUriOf("/home/ann/my notes/a#1.pdf"), "file:///home/ann/my%20notes/a%231.pdf");
+    EXPECT_EQ(fileUriOf("C:\\docs\\notes.pdf"), "file:///C:/docs/notes.pdf");
+    EXPECT_EQ(fileUriOf("/tmp/\xc3\xa9t\xc3\xa9.pdf"), "file:///tmp/%C3%A9t%C3%A9.pdf");
+}
+
+TEST(PaperSize, LetterWhereTheLocalesTerritoryUsesIt) {
+    struct Case {
+        const char* locale;
+        PaperSize paper;
+    };
+    for (const Case& c : {Case{"en_US.UTF-8", PaperSize::letter}, Case{"fr_CA.UTF-8", PaperSize::letter},
+                          Case{"es_MX", PaperSize::letter}, Case{"fil_PH.UTF-8", PaperSize::letter},
+                          Case{"en_GB.UTF-8", PaperSize::a4}, Case{"de_DE.UTF-8@euro", PaperSize::a4},
+                          Case{"en_USX", PaperSize::a4}, Case{"C.UTF-8", PaperSize::a4},
+                          Case{"POSIX", PaperSize::a4}, Case{"", PaperSize::a4}}) {
+        EXPECT_EQ(paperSizeOfLocale(c.locale), c.paper) << c.locale;
+    }
 }
 
 }  // namespace

@@ -28,8 +28,10 @@ describe("the export menu", () => {
     expect(menuItems()).toEqual([]);
     fireEvent.click(button("Export"));
     await settle();
-    expect(menuItems()).toEqual(["Export as HTML…"]);
+    expect(menuItems()).toEqual(["Export as HTML…", "Export as PDF…"]);
     expect(document.activeElement?.textContent).toBe("Export as HTML…");
+    fireEvent.keyDown(document.activeElement!, { key: "ArrowDown" });
+    expect(document.activeElement?.textContent).toBe("Export as PDF…");
     fireEvent.keyDown(document.activeElement!, { key: "Escape" });
     await settle();
     expect(menuItems()).toEqual([]);
@@ -39,12 +41,12 @@ describe("the export menu", () => {
     await start();
     fireEvent.keyDown(window, { key: "E", ctrlKey: true, shiftKey: true });
     await settle();
-    expect(menuItems()).toEqual(["Export as HTML…"]);
+    expect(menuItems()).toEqual(["Export as HTML…", "Export as PDF…"]);
     expect(document.activeElement?.getAttribute("role")).toBe("menuitem");
   });
 });
 
-describe("exporting as HTML", () => {
+describe("exporting", () => {
   it("suggests the document's name beside it, writes the whole render and says where it went", async () => {
     await start();
     type("# Unsaved\n\nBody.\n");
@@ -63,6 +65,24 @@ describe("exporting as HTML", () => {
     write.resolve(null);
     await settle();
     expect(noticeText()).toBe("Exported notes.html");
+  });
+
+  it("hands a PDF export's HTML to the back end to print there", async () => {
+    await start();
+    fireEvent.click(button("Export"));
+    await settle();
+    await choose("Export as PDF…");
+    expect(bridge.next("ChooseExportPath").args).toEqual(["/home/ann/notes.pdf", "pdf"]);
+    bridge.next("ChooseExportPath").resolve("/home/ann/notes.pdf");
+    await settle();
+    const print = bridge.next("ExportPdf");
+    expect(print.args[0]).toBe("/home/ann/notes.pdf");
+    expect(print.args[1]).toContain("<h1>Plan</h1>");
+    expect(bridge.pending("WriteExportFile")).toEqual([]);
+    expect(noticeText()).toBe("Exporting notes.pdf… writing the PDF");
+    print.resolve(null);
+    await settle();
+    expect(noticeText()).toBe("Exported notes.pdf");
   });
 
   it("writes nothing when the dialog is cancelled", async () => {

@@ -60,7 +60,13 @@ export function EditorApp() {
   const editing = useEditingCommands(editor);
   const files = useFileCommands(sessionRef, dispatch, writes, ownWrites);
   const exports = useExportCommands(sessionRef, dispatch);
-  const exportItems = useMemo(() => [{ label: "Export as HTML…", run: exports.exportHtml }], [exports]);
+  const exportItems = useMemo(
+    () => [
+      { label: "Export as HTML…", run: exports.exportHtml },
+      { label: "Export as PDF…", run: exports.exportPdf },
+    ],
+    [exports],
+  );
   const shortcuts = useMemo(
     () => ({
       save: files.save,

@@ -38,6 +38,8 @@ export interface Backend {
   ChooseExportPath(suggestedPath: string, format: ExportFormat): Promise<string | null>;
   // Replaces the file at path by content whole, as a save does.
   WriteExportFile(path: string, content: string): Promise<null>;
+  // Prints html, an export written for path, to a PDF there, with no dialog.
+  ExportPdf(path: string, html: string): Promise<null>;
 }
 
 export type ExportFormat = "html" | "pdf";

@@ -24,6 +24,7 @@ body {
 }
 
 @media print {
+  :root,
   body {
     padding: 0;
     background: none;

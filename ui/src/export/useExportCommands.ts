@@ -9,6 +9,7 @@ import { renderExport } from "./renderExport";
 
 export interface ExportCommands {
   exportHtml(): Promise<void>;
+  exportPdf(): Promise<void>;
 }
 
 // Each export renders the text of the moment it was asked for; the notice tells how far it
@@ -35,7 +36,8 @@ export function useExportCommands(session: RefObject<SessionState>, dispatch: Di
           shownPercent = percent;
           notice(`Exporting ${fileName}… ${percent}%`);
         });
-        await callBackend((backend) => backend.WriteExportFile(path, html));
+        if (format === "pdf") notice(`Exporting ${fileName}… writing the PDF`);
+        await callBackend((backend) => (format === "pdf" ? backend.ExportPdf(path, html) : backend.WriteExportFile(path, html)));
         notice(`Exported ${fileName}`);
       } catch (failure) {
         notice(`Export failed: ${failureText(failure)}`);
@@ -44,6 +46,7 @@ export function useExportCommands(session: RefObject<SessionState>, dispatch: Di
 
     return {
       exportHtml: () => exportAs("html"),
+      exportPdf: () => exportAs("pdf"),
     };
   }, [session, dispatch]);
 }

@@ -39,6 +39,7 @@ const methods: Method[] = [
   "ExamineMarkdownPath",
   "ChooseExportPath",
   "WriteExportFile",
+  "ExportPdf",
 ];
 
 export function installFakeBridge(): FakeBridge {
