@@ -94,6 +94,11 @@ const std::vector<Method>& methods() {
         {"ExportPdf", {text, text}, [](App& app, const Arguments& args) {
              return answerWith(app.ExportPdf(args.text(0), args.text(1)));
          }},
+        {"PrintDocument", {text, text}, [](App& app, const Arguments& args) {
+             auto printed = app.PrintDocument(args.text(0), args.text(1));
+             if (!printed) return rejected(printed.error().message);
+             return resolved(*printed);
+         }},
         {"OpenFromArgs", {textList}, [](App& app, const Arguments& args) {
              app.OpenFromArgs(args.list);
              return resolved(nullptr);

@@ -276,4 +276,16 @@ Result<void> App::ExportPdf(const std::string& path, const std::string& html) {
     return replaceFileContent(*normalised, *pdf);
 }
 
+Result<bool> App::PrintDocument(const std::string& documentPath, const std::string& html) {
+    Shell* shell = ctx_.load();
+    if (shell == nullptr) return fail("application is not ready");
+    std::string baseUri;
+    if (!isBlank(documentPath)) {
+        const auto normalised = normalizePath(documentPath);
+        if (!normalised) return tl::unexpected(normalised.error());
+        baseUri = fileUriOf(*normalised);
+    }
+    return shell->printWithDialog(html, baseUri, paperSizeOfEnvironment());
+}
+
 }  // namespace quillion

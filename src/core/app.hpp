@@ -66,6 +66,9 @@ public:
     // Prints html, an export written for path, to a PDF on the locale's paper and puts it at
     // path as WriteExportFile does; nothing is left anywhere when it fails.
     Result<void> ExportPdf(const std::string& path, const std::string& html);
+    // The system's print dialog for html, an export written for documentPath ("" for a
+    // document without a file); false when the user cancelled.
+    Result<bool> PrintDocument(const std::string& documentPath, const std::string& html);
 
 private:
     explicit App(EmbeddedTree assets, std::string startupFile);

@@ -25,7 +25,8 @@ TEST(BoundMethods, EveryPublicMethodButTheHooks) {
                                         "OpenMarkdownPath", "SaveMarkdown", "SaveMarkdownAs",
                                         "SaveMarkdownBeside", "WatchMarkdownPath",
                                         "ExamineMarkdownPath", "ChooseExportPath",
-                                        "WriteExportFile", "ExportPdf", "OpenFromArgs", "ShowWindow", "Quit",
+                                        "WriteExportFile", "ExportPdf",
+                                        "PrintDocument", "OpenFromArgs", "ShowWindow", "Quit",
                                         "Assets"}));
 }
 

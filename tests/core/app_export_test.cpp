@@ -132,6 +132,20 @@ TEST_F(ExportTest, AFailedPrintSaysWhyAndLeavesTheOldFile) {
     EXPECT_FALSE(std::filesystem::exists(shell.pdfPrints[0].pdfPath));
 }
 
+TEST_F(ExportTest, PrintingAsksTheDialogWithTheDocumentsPlaceAndTellsACancel) {
+    const std::string notes = folder / "notes.md";
+    shell.printAnswer = false;
+    const auto printed = app->PrintDocument(notes, "<p>x</p>");
+    ASSERT_TRUE(printed) << printed.error().message;
+    EXPECT_FALSE(*printed);
+    ASSERT_EQ(shell.dialogPrints.size(), 1u);
+    EXPECT_EQ(shell.dialogPrints[0].html, "<p>x</p>");
+    EXPECT_EQ(shell.dialogPrints[0].baseUri, fileUriOf(notes));
+    // A document without a file has no place for relative addresses.
+    ASSERT_TRUE(app->PrintDocument("", "<p>x</p>"));
+    EXPECT_EQ(shell.dialogPrints.at(1).baseUri, "");
+}
+
 TEST(FileUri, PathsBecomeFileAddresses) {
     EXPECT_EQ(fileUriOf("/home/ann/my notes/a#1.pdf"), "file:///home/ann/my%20notes/a%231.pdf");
     EXPECT_EQ(fileUriOf("C:\\docs\\notes.pdf"), "file:///C:/docs/notes.pdf");

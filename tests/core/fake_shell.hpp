@@ -109,6 +109,21 @@ public:
         return {};
     }
 
+    struct DialogPrint {
+        std::string html;
+        std::string baseUri;
+        PaperSize paper;
+    };
+    std::vector<DialogPrint> dialogPrints;
+    // What the next print dialog answers: printed, cancelled, or an error.
+    Result<bool> printAnswer = true;
+
+    Result<bool> printWithDialog(const std::string& html, const std::string& baseUri, PaperSize paper) override {
+        std::lock_guard lock(mutex_);
+        dialogPrints.push_back({html, baseUri, paper});
+        return printAnswer;
+    }
+
 private:
     void record(std::string call) {
         std::lock_guard lock(mutex_);

@@ -35,7 +35,7 @@ class Export(Journey):
         """Chooses item in the rail's Export menu and accepts the name the dialog suggests."""
         app.click('.rail button[title="Export"]')
         app.page.wait(lambda: app.page.run(f"[...document.querySelectorAll('[role=menuitem]')].some((b) => b.textContent === '{item}')"), True)
-        app.click(f'.exportMenuItems button:nth-child({1 if "HTML" in item else 2})')
+        app.click(f'.exportMenuItems button:nth-child({2 if "HTML" in item else 3})')
         dialog = wait_for(lambda: x11.visible_windows(title), what=f'the dialog "{title}"')[0]
         x11.press(dialog, "Return")
         wait_for(lambda: not x11.visible_windows(title), what=f'the dialog "{title}" to close')
@@ -76,6 +76,28 @@ class Export(Journey):
         self.assertEqual(sorted(p.name for p in folder.iterdir()), ["img", "notes.md", "notes.pdf"])
         ARTIFACTS.mkdir(parents=True, exist_ok=True)
         subprocess.run(["pdftoppm", "-png", "-r", "60", "-f", "1", "-l", "1", str(pdf), str(ARTIFACTS / "quillion-export-pdf")], check=True)
+
+    def test_ctrl_p_opens_the_print_dialog_and_escape_cancels_it(self):
+        folder, app = self.start_notes()
+        app.focus_editor()
+        x11.press(app.window, "ctrl+p")
+        dialog = wait_for(lambda: x11.visible_windows("Print"), 30, what='the dialog "Print"')[0]
+        ARTIFACTS.mkdir(parents=True, exist_ok=True)
+        x11.screenshot(dialog, ARTIFACTS / "quillion-print-dialog.png")
+        x11.press(dialog, "Escape")
+        wait_for(lambda: not x11.visible_windows("Print"), what='the dialog "Print" to close')
+        app.page.wait(app.page.notice, None)
+        # The window takes keys again, and nothing was written beside the document.
+        app.type_into_editor("after ")
+        self.assertEqual(app.page.editor_text(), NOTES + "after ")
+        self.assertEqual(sorted(p.name for p in folder.iterdir()), ["img", "notes.md"])
+
+    def test_the_menu_opens_under_export(self):
+        _, app = self.start_notes()
+        app.click('.rail button[title="Export"]')
+        app.page.wait(lambda: app.page.run("document.querySelectorAll('[role=menuitem]').length"), 3)
+        ARTIFACTS.mkdir(parents=True, exist_ok=True)
+        x11.settled_screenshot(app.window, ARTIFACTS / "quillion-export-menu.png")
 
 
 if __name__ == "__main__":

@@ -28,9 +28,9 @@ describe("the export menu", () => {
     expect(menuItems()).toEqual([]);
     fireEvent.click(button("Export"));
     await settle();
-    expect(menuItems()).toEqual(["Export as HTML…", "Export as PDF…"]);
-    expect(document.activeElement?.textContent).toBe("Export as HTML…");
-    fireEvent.keyDown(document.activeElement!, { key: "ArrowDown" });
+    expect(menuItems()).toEqual(["Print…", "Export as HTML…", "Export as PDF…"]);
+    expect(document.activeElement?.textContent).toBe("Print…");
+    fireEvent.keyDown(document.activeElement!, { key: "ArrowUp" });
     expect(document.activeElement?.textContent).toBe("Export as PDF…");
     fireEvent.keyDown(document.activeElement!, { key: "Escape" });
     await settle();
@@ -41,8 +41,43 @@ describe("the export menu", () => {
     await start();
     fireEvent.keyDown(window, { key: "E", ctrlKey: true, shiftKey: true });
     await settle();
-    expect(menuItems()).toEqual(["Export as HTML…", "Export as PDF…"]);
+    expect(menuItems()).toEqual(["Print…", "Export as HTML…", "Export as PDF…"]);
     expect(document.activeElement?.getAttribute("role")).toBe("menuitem");
+  });
+});
+
+describe("printing", () => {
+  it.each([
+    ["Ctrl+P", () => fireEvent.keyDown(window, { key: "p", ctrlKey: true })],
+    ["the menu", async () => {
+      fireEvent.click(button("Export"));
+      await settle();
+      await choose("Print…");
+    }],
+  ])("from %s hands the whole render to the print dialog", async (_, ask) => {
+    await start();
+    await ask();
+    await settle();
+    const print = bridge.next("PrintDocument");
+    expect(print.args[0]).toBe("/home/ann/notes.md");
+    expect(print.args[1]).toContain("<h1>Plan</h1>\n<p>Body.</p>");
+    print.resolve(true);
+    await settle();
+    expect(noticeText()).toBe("Printed notes.md");
+  });
+
+  it("says nothing when the dialog is cancelled, and why when printing failed", async () => {
+    await start();
+    fireEvent.keyDown(window, { key: "p", ctrlKey: true });
+    await settle();
+    bridge.next("PrintDocument").resolve(false);
+    await settle();
+    expect(noticeText()).toBeUndefined();
+    fireEvent.keyDown(window, { key: "p", ctrlKey: true });
+    await settle();
+    bridge.next("PrintDocument").reject("print: the printer is offline");
+    await settle();
+    expect(noticeText()).toBe("Printing failed: print: the printer is offline");
   });
 });
 

@@ -62,6 +62,7 @@ export function EditorApp() {
   const exports = useExportCommands(sessionRef, dispatch);
   const exportItems = useMemo(
     () => [
+      { label: "Print…", run: exports.print },
       { label: "Export as HTML…", run: exports.exportHtml },
       { label: "Export as PDF…", run: exports.exportPdf },
     ],
@@ -78,9 +79,10 @@ export function EditorApp() {
       italic: () => editing.wrap(...snippets.italic),
       find: editing.find,
       replace: editing.replace,
+      print: exports.print,
       exportMenu: () => setExportMenuOpen(true),
     }),
-    [files, editing],
+    [files, editing, exports],
   );
 
   const rename = useMemo(

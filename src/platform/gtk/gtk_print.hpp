@@ -17,4 +17,9 @@ using PrintDone = std::function<void(Result<void>)>;
 void printHtmlToPdf(const std::string& html, const std::string& baseUri, const std::string& pdfPath,
                     PaperSize paper, PrintDone done);
 
+// Shows the system's print dialog, modal to parent, and prints as chosen there; done hears
+// false when the user cancelled.
+void printHtmlWithDialog(GtkWindow* parent, const std::string& html, const std::string& baseUri,
+                         PaperSize paper, std::function<void(Result<bool>)> done);
+
 }  // namespace quillion::gtk

@@ -82,6 +82,19 @@ Result<void> GtkShell::printToPdf(const std::string& html, const std::string& ba
     return {};
 }
 
+Result<bool> GtkShell::printWithDialog(const std::string& html, const std::string& baseUri,
+                                       PaperSize paper) {
+    static const std::string printed = "printed";
+    const auto answer = runDialog([html, baseUri, paper](GtkWindow* parent, auto done) {
+        printHtmlWithDialog(parent, html, baseUri, paper, [done = std::move(done)](Result<bool> result) {
+            if (!result) return done(tl::unexpected(result.error()));
+            done(*result ? printed : std::string());
+        });
+    });
+    if (!answer) return tl::unexpected(answer.error());
+    return *answer == printed;
+}
+
 void GtkShell::quit() {
     runOnMainThread([this] {
         if (main_.window) {

@@ -27,6 +27,8 @@ public:
                                        const std::vector<FileFilter>& filters) override;
     Result<void> printToPdf(const std::string& html, const std::string& baseUri,
                             const std::string& pdfPath, PaperSize paper) override;
+    Result<bool> printWithDialog(const std::string& html, const std::string& baseUri,
+                                 PaperSize paper) override;
     void quit() override;
     FileWatcher* fileWatcher() override;
 

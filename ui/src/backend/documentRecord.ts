@@ -40,6 +40,9 @@ export interface Backend {
   WriteExportFile(path: string, content: string): Promise<null>;
   // Prints html, an export written for path, to a PDF there, with no dialog.
   ExportPdf(path: string, html: string): Promise<null>;
+  // The system's print dialog for html, an export written for documentPath; false when
+  // the user cancelled it.
+  PrintDocument(documentPath: string, html: string): Promise<boolean>;
 }
 
 export type ExportFormat = "html" | "pdf";

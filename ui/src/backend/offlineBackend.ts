@@ -6,7 +6,7 @@ function record(name: string, path: string, content: string): Promise<DocumentRe
   return Promise.resolve({ name, path, content });
 }
 
-const needsDesktop = "exporting needs the desktop program: a browser cannot write files";
+const needsDesktop = "exporting and printing need the desktop program";
 
 // Stands in for the desktop back end when the page runs in a plain browser: it never
 // touches a file, never fails and keeps no state.
@@ -24,4 +24,5 @@ export const offlineBackend: Backend = {
   ChooseExportPath: () => Promise.reject(needsDesktop),
   WriteExportFile: () => Promise.reject(needsDesktop),
   ExportPdf: () => Promise.reject(needsDesktop),
+  PrintDocument: () => Promise.reject(needsDesktop),
 };

@@ -18,6 +18,8 @@ describe("shortcutFor", () => {
     ["i", { ctrlKey: true, altKey: true }, "italic"],
     ["f", { ctrlKey: true }, "find"],
     ["H", { ctrlKey: true, shiftKey: true }, "replace"],
+    ["p", { ctrlKey: true }, "print"],
+    ["P", { ctrlKey: true, shiftKey: true }, undefined],
     ["E", { ctrlKey: true, shiftKey: true }, "exportMenu"],
     ["e", { ctrlKey: true }, undefined],
     ["s", {}, undefined],

@@ -7,9 +7,22 @@ import { shownName, type SessionAction, type SessionState } from "../session/ses
 import { exportSuggestion } from "./exportName";
 import { renderExport } from "./renderExport";
 
+// Shows what is under way at once, then the share done each time it reaches a new percent.
+function progressNotice(notice: (text: string) => void, what: string): (share: number) => void {
+  notice(what);
+  let shownPercent = 0;
+  return (share) => {
+    const percent = Math.floor(share * 100);
+    if (percent === shownPercent) return;
+    shownPercent = percent;
+    notice(`${what} ${percent}%`);
+  };
+}
+
 export interface ExportCommands {
   exportHtml(): Promise<void>;
   exportPdf(): Promise<void>;
+  print(): Promise<void>;
 }
 
 // Each export renders the text of the moment it was asked for; the notice tells how far it
@@ -28,14 +41,10 @@ export function useExportCommands(session: RefObject<SessionState>, dispatch: Di
         );
         if (!path) return;
         const fileName = lastPathSegment(path);
-        notice(`Exporting ${fileName}…`);
-        let shownPercent = 0;
-        const html = await renderExport({ text, documentPath: document.path, documentName: name, exportPath: path }, (share) => {
-          const percent = Math.floor(share * 100);
-          if (percent === shownPercent) return;
-          shownPercent = percent;
-          notice(`Exporting ${fileName}… ${percent}%`);
-        });
+        const html = await renderExport(
+          { text, documentPath: document.path, documentName: name, exportPath: path },
+          progressNotice(notice, `Exporting ${fileName}…`),
+        );
         if (format === "pdf") notice(`Exporting ${fileName}… writing the PDF`);
         await callBackend((backend) => (format === "pdf" ? backend.ExportPdf(path, html) : backend.WriteExportFile(path, html)));
         notice(`Exported ${fileName}`);
@@ -44,7 +53,23 @@ export function useExportCommands(session: RefObject<SessionState>, dispatch: Di
       }
     };
 
+    const print = async () => {
+      const { document } = session.current;
+      const name = shownName(document);
+      try {
+        const html = await renderExport(
+          { text: document.content.toString(), documentPath: document.path, documentName: name, exportPath: document.path },
+          progressNotice(notice, `Preparing ${name} for printing…`),
+        );
+        notice("");
+        if (await callBackend((backend) => backend.PrintDocument(document.path, html))) notice(`Printed ${name}`);
+      } catch (failure) {
+        notice(`Printing failed: ${failureText(failure)}`);
+      }
+    };
+
     return {
+      print,
       exportHtml: () => exportAs("html"),
       exportPdf: () => exportAs("pdf"),
     };

@@ -7,7 +7,7 @@ type Method = keyof Backend;
 export interface FakeCall {
   method: Method;
   args: unknown[];
-  resolve(value: DocumentRecord | FileFacts | string | null): void;
+  resolve(value: DocumentRecord | FileFacts | string | boolean | null): void;
   reject(reason: unknown): void;
   settled: boolean;
 }
@@ -40,6 +40,7 @@ const methods: Method[] = [
   "ChooseExportPath",
   "WriteExportFile",
   "ExportPdf",
+  "PrintDocument",
 ];
 
 export function installFakeBridge(): FakeBridge {
