@@ -45,8 +45,9 @@ test_packages=(
   # The Windows build, cross-compiled with MinGW and tested under wine (scripts/test-windows.sh).
   g++-mingw-w64-x86-64-posix wine wine64
 )
-# The full bench's peer editor; apostrophe imports chardet without depending on it.
-bench_packages=(apostrophe python3-chardet)
+# The full bench's peer editor; apostrophe imports chardet without depending on it. pandoc:
+# the engine the peer exports with, timed beside Quillion's export.
+bench_packages=(apostrophe python3-chardet pandoc)
 
 tests=0 bench=0 build=1 list=0
 for arg in "$@"; do
