@@ -133,6 +133,21 @@ if edited:
     row("5 memory", f"growth from {edited[0]['stage'].removeprefix('after ')} (MB)", memory_doc,
         [r["mb"] - opened[r["run"]] for r in edited if r["run"] in opened], "{:+.0f}", "≤ 64 MB", lambda m: m <= 64)
 
+# 7. Export.
+for doc in docs_of(pick("export")):
+    ours = pick("export", "Quillion export HTML", doc=doc)
+    pandoc = pick("export", "pandoc -s -f commonmark -t html", doc=doc)
+    row("7 export", "Quillion: export HTML (ms)", doc, [r["ms"] for r in ours], "{:.0f}", load=load_of(ours + pandoc))
+    row("7 export", "pandoc -s -f commonmark -t html (ms)", doc, [r["ms"] for r in pandoc], "{:.0f}")
+    row("7 export", "Quillion ÷ pandoc, export HTML", doc, ratios(by_run(ours, "ms"), by_run(pandoc, "ms")), "{:.2f}",
+        "≤ 0.50", lambda m: m <= 0.5)
+for doc in docs_of(pick("export pdf")):
+    pdf = pick("export pdf", doc=doc)
+    row("7 export", "Quillion: export PDF, dialog accepted to file in place (s)", doc, [r["seconds"] for r in pdf],
+        "{:.1f}", load=load_of(pdf))
+    row("7 export", "tree RSS with the document open (MB)", doc, [r["opened_mb"] for r in pdf], "{:.0f}")
+    row("7 export", "tree RSS at its peak while exporting PDF (MB)", doc, [r["peak_mb"] for r in pdf], "{:.0f}")
+
 budget_rows = typing_budgets.summarize(records, row, pick, ratios, stat, load_of)
 
 errors = [r for r in records if r["figure"] == "error"]

@@ -33,6 +33,8 @@ test_packages=(
   xvfb xauth dbus dbus-x11 xdotool x11-utils imagemagick python3
   # The journey with local pictures and videos writes its short WebM with gst-launch-1.0.
   gstreamer1.0-tools
+  # The exported PDF read back: its text, its pictures, its first page as a picture.
+  poppler-utils
   # The page's side of the bridge in the real window (WebKitWebDriver).
   webkit2gtk-driver
   # The page in a real browser, and the bench's typing in it.
@@ -52,8 +54,9 @@ test_packages=(
   # xdg-mime, man and dpkg's triggers' tools run from the root's own packages.
   lintian desktop-file-utils appstream mmdebstrap man-db xdg-utils
 )
-# The full bench's peer editor; apostrophe imports chardet without depending on it.
-bench_packages=(apostrophe python3-chardet)
+# The full bench's peer editor; apostrophe imports chardet without depending on it. pandoc:
+# the engine the peer exports with, timed beside Quillion's export.
+bench_packages=(apostrophe python3-chardet pandoc)
 
 tests=0 bench=0 build=1 list=0
 for arg in "$@"; do

@@ -23,5 +23,7 @@ export default defineConfig({
     environment: "jsdom",
     include: ["src/**/*.test.{ts,tsx}"],
     setupFiles: ["src/testing/jsdomLayout.ts"],
+    // The style sheets an export inlines are read as text, as the build reads them.
+    css: { include: [/lightTheme\.css/, /preview\.css/] },
   },
 });

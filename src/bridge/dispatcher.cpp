@@ -100,6 +100,22 @@ const std::vector<Method>& methods() {
         {"ExamineMarkdownPath", {text}, [](App& app, const Arguments& args) {
              return answerWith(app.ExamineMarkdownPath(args.text(0)));
          }},
+        {"ChooseExportPath", {text, text}, [](App& app, const Arguments& args) {
+             auto chosen = app.ChooseExportPath(args.text(0), args.text(1));
+             if (!chosen) return rejected(chosen.error().message);
+             return *chosen ? resolved(std::move(**chosen)) : resolved(nullptr);
+         }},
+        {"WriteExportFile", {text, text}, [](App& app, const Arguments& args) {
+             return answerWith(app.WriteExportFile(args.text(0), args.text(1)));
+         }},
+        {"ExportPdf", {text, text}, [](App& app, const Arguments& args) {
+             return answerWith(app.ExportPdf(args.text(0), args.text(1)));
+         }},
+        {"PrintDocument", {text, text}, [](App& app, const Arguments& args) {
+             auto printed = app.PrintDocument(args.text(0), args.text(1));
+             if (!printed) return rejected(printed.error().message);
+             return resolved(*printed);
+         }},
         {"OpenFromArgs", {textList}, [](App& app, const Arguments& args) {
              app.OpenFromArgs(args.list);
              return resolved(nullptr);

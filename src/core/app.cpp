@@ -1,10 +1,16 @@
 #include "core/app.hpp"
 
 #include <ctime>
+#include <limits>
+#include <filesystem>
+#include <random>
+#include <system_error>
 
 #include "core/edited_here_name.hpp"
+#include "core/export_format.hpp"
 #include "core/file_store.hpp"
 #include "core/local_time.hpp"
+#include "core/paper_size.hpp"
 #include "core/paths.hpp"
 #include "core/save_queue.hpp"
 
@@ -96,7 +102,7 @@ Result<std::optional<Document>> App::GetStartupDocument() {
 }
 
 Document App::NewDocument() const {
-    return Document{"", "Untitled.md", "# Untitled\n\nStart writing Markdown here.\n", "", 0};
+    return Document{"", "Untitled.md", "# Untitled\n\nStart writing Markdown here.\n", "", 0, ""};
 }
 
 Result<std::optional<Document>> App::OpenMarkdownDialog() {
@@ -177,17 +183,7 @@ Result<std::optional<Document>> App::SaveMarkdownAs(const std::string& suggested
                                                     const std::string& content) {
     Shell* shell = ctx_.load();
     if (shell == nullptr) return fail("application is not ready");
-    std::string startFolder;
-    std::string fileName = "Untitled.md";
-    if (!isBlank(suggestedPath)) {
-        if (const auto normalised = normalizePath(suggestedPath)) {
-            const std::string name = lastPathElement(*normalised);
-            if (!name.empty()) {
-                startFolder = parentFolder(*normalised);
-                fileName = name;
-            }
-        }
-    }
+    const auto [startFolder, fileName] = dialogPlace(suggestedPath, "Untitled.md");
     const auto chosen =
         shell->saveFileDialog(startFolder, fileName, "Save Markdown File", markdownFilters());
     if (!chosen) return tl::unexpected(chosen.error());
@@ -195,6 +191,16 @@ Result<std::optional<Document>> App::SaveMarkdownAs(const std::string& suggested
     auto saved = SaveMarkdown(*chosen, content);
     if (!saved) return tl::unexpected(saved.error());
     return std::move(*saved);
+}
+
+std::pair<std::string, std::string> App::dialogPlace(const std::string& suggestedPath,
+                                                    std::string fallbackName) {
+    if (isBlank(suggestedPath)) return {"", std::move(fallbackName)};
+    const auto normalised = normalizePath(suggestedPath);
+    if (!normalised) return {"", std::move(fallbackName)};
+    std::string name = lastPathElement(*normalised);
+    if (name.empty()) return {"", std::move(fallbackName)};
+    return {parentFolder(*normalised), std::move(name)};
 }
 
 void App::Quit() {
@@ -250,6 +256,75 @@ Result<Document> App::SaveMarkdownBeside(const std::string& path, const std::str
     }
     return fail("could not find a free name beside " + *normalised +
                 " for the edits: remove some of the \"(edited here)\" copies there");
+}
+
+Result<std::optional<std::string>> App::ChooseExportPath(const std::string& suggestedPath,
+                                                         const std::string& format) {
+    const auto chosenFormat = exportFormatNamed(format);
+    if (!chosenFormat) return fail("there is no export format '" + format + "'");
+    Shell* shell = ctx_.load();
+    if (shell == nullptr) return fail("application is not ready");
+    const std::string fallbackName = "Untitled" + std::string(exportExtension(*chosenFormat));
+    const auto [startFolder, fileName] = dialogPlace(suggestedPath, fallbackName);
+    const std::string title = *chosenFormat == ExportFormat::html ? "Export as HTML" : "Export as PDF";
+    const auto chosen = shell->saveFileDialog(startFolder, fileName, title, exportFilters(*chosenFormat));
+    if (!chosen) return tl::unexpected(chosen.error());
+    if (isBlank(*chosen)) return std::nullopt;
+    const auto normalised = normalizePath(*chosen);
+    if (!normalised) return tl::unexpected(normalised.error());
+    return withExportExtension(*normalised, *chosenFormat);
+}
+
+Result<void> App::WriteExportFile(const std::string& path, const std::string& content) {
+    const auto normalised = normalizePath(path);
+    if (!normalised) return tl::unexpected(normalised.error());
+    if (isMarkdownPath(*normalised)) return fail("an export cannot replace a Markdown file: " + *normalised);
+    if (auto written = replaceFileContent(*normalised, content); !written) {
+        return tl::unexpected(written.error());
+    }
+    return {};
+}
+
+Result<void> App::ExportPdf(const std::string& path, const std::string& html) {
+    const auto normalised = normalizePath(path);
+    if (!normalised) return tl::unexpected(normalised.error());
+    if (isMarkdownPath(*normalised)) return fail("an export cannot replace a Markdown file: " + *normalised);
+    Shell* shell = ctx_.load();
+    if (shell == nullptr) return fail("application is not ready");
+    std::error_code error;
+    const auto temporaryFolder = std::filesystem::temp_directory_path(error);
+    if (error) return fail("find the temporary folder: " + error.message());
+    const std::string printed =
+        toUtf8Path(temporaryFolder / ("quillion-export-" + std::to_string(std::random_device{}()) + ".pdf"));
+    // The printer writes where it is told; the file store then puts the whole PDF in place.
+    struct RemoveAfter {
+        std::string path;
+        ~RemoveAfter() {
+            std::error_code ignored;
+            std::filesystem::remove(toFilesystemPath(path), ignored);
+        }
+    } removeAfter{printed};
+    if (auto done = shell->printToPdf(html, fileUriOf(*normalised), printed, paperSizeOfEnvironment()); !done) {
+        return tl::unexpected(done.error());
+    }
+    auto pdf = readWholeFile(printed, std::numeric_limits<std::int64_t>::max(), "the PDF is too large");
+    if (!pdf) return tl::unexpected(pdf.error());
+    if (auto written = replaceFileContent(*normalised, *pdf); !written) {
+        return tl::unexpected(written.error());
+    }
+    return {};
+}
+
+Result<bool> App::PrintDocument(const std::string& documentPath, const std::string& html) {
+    Shell* shell = ctx_.load();
+    if (shell == nullptr) return fail("application is not ready");
+    std::string baseUri;
+    if (!isBlank(documentPath)) {
+        const auto normalised = normalizePath(documentPath);
+        if (!normalised) return tl::unexpected(normalised.error());
+        baseUri = fileUriOf(*normalised);
+    }
+    return shell->printWithDialog(html, baseUri, paperSizeOfEnvironment());
 }
 
 }  // namespace quillion

@@ -8,6 +8,7 @@
 #include <optional>
 #include <shared_mutex>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -63,12 +64,29 @@ public:
     // never over an existing file; the record of the file written.
     Result<Document> SaveMarkdownBeside(const std::string& path, const std::string& content);
 
+    // The save dialog for an export in format ("html", "pdf"), opened beside suggestedPath
+    // under its name; the chosen path with the format's extension, nothing when cancelled.
+    Result<std::optional<std::string>> ChooseExportPath(const std::string& suggestedPath,
+                                                        const std::string& format);
+    // Replaces the file at path by content, whole or not at all, as a save does.
+    Result<void> WriteExportFile(const std::string& path, const std::string& content);
+    // Prints html, an export written for path, to a PDF on the locale's paper and puts it at
+    // path as WriteExportFile does; nothing is left anywhere when it fails.
+    Result<void> ExportPdf(const std::string& path, const std::string& html);
+    // The system's print dialog for html, an export written for documentPath ("" for a
+    // document without a file); false when the user cancelled.
+    Result<bool> PrintDocument(const std::string& documentPath, const std::string& html);
+
 private:
     explicit App(EmbeddedTree assets, std::string startupFile);
     Result<Document> openNormalised(const std::string& normalisedPath);
     Result<std::variant<Document, SaveOutcome>> save(const std::string& path,
                                                      const std::string& content,
                                                      const std::string& expected);
+    // The dialog's start folder and file name for suggestedPath ("" and fallbackName when
+    // it names no file).
+    static std::pair<std::string, std::string> dialogPlace(const std::string& suggestedPath,
+                                                           std::string fallbackName);
     void emit(std::string_view name, const nlohmann::ordered_json& payload);
 
     std::atomic<Shell*> ctx_{nullptr};

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/error.hpp"
+#include "core/paper_size.hpp"
 #include "core/paths.hpp"
 
 namespace quillion {
@@ -46,6 +47,14 @@ public:
                                                const std::string& fileName,
                                                const std::string& title,
                                                const std::vector<FileFilter>& filters) = 0;
+    // Lays html out on paper pages (20 mm margins) and writes them as a PDF at pdfPath, with
+    // no dialog; its relative addresses are resolved against baseUri. Blocks until written.
+    virtual Result<void> printToPdf(const std::string& html, const std::string& baseUri,
+                                    const std::string& pdfPath, PaperSize paper) = 0;
+    // Shows the system's print dialog for html laid out on paper pages as printToPdf does,
+    // and prints as the user chooses there; false when the user cancelled. Blocks until then.
+    virtual Result<bool> printWithDialog(const std::string& html, const std::string& baseUri,
+                                         PaperSize paper) = 0;
     virtual void quit() = 0;
     // The platform's file watcher, or nullptr where the shell has none: outside changes are
     // then caught only by the page's own look at the file before each autosave.

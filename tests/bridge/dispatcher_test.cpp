@@ -24,7 +24,9 @@ TEST(BoundMethods, EveryPublicMethodButTheHooks) {
               (std::vector<std::string>{"GetStartupDocument", "NewDocument", "OpenMarkdownDialog",
                                         "OpenMarkdownPath", "SaveMarkdown", "SaveMarkdownAs",
                                         "SaveMarkdownBeside", "WatchMarkdownPath",
-                                        "ExamineMarkdownPath", "OpenFromArgs", "ShowWindow", "Quit",
+                                        "ExamineMarkdownPath", "ChooseExportPath",
+                                        "WriteExportFile", "ExportPdf",
+                                        "PrintDocument", "OpenFromArgs", "ShowWindow", "Quit",
                                         "Assets"}));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A desktop shell for tests: records what the App asks of it and answers the dialogs with
 // scripted results.
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -87,6 +88,40 @@ public:
         std::lock_guard lock(mutex_);
         saveDialogs.push_back({startFolder, fileName, title, filters});
         return dialogAnswer;
+    }
+
+    struct PdfPrint {
+        std::string html;
+        std::string baseUri;
+        std::string pdfPath;
+        PaperSize paper;
+    };
+    std::vector<PdfPrint> pdfPrints;
+    // What the next PDF print writes at its path, or the error it fails with.
+    Result<std::string> pdfAnswer = std::string("%PDF-1.5 fake");
+
+    Result<void> printToPdf(const std::string& html, const std::string& baseUri,
+                            const std::string& pdfPath, PaperSize paper) override {
+        std::lock_guard lock(mutex_);
+        pdfPrints.push_back({html, baseUri, pdfPath, paper});
+        if (!pdfAnswer) return tl::unexpected(pdfAnswer.error());
+        std::ofstream(pdfPath, std::ios::binary) << *pdfAnswer;
+        return {};
+    }
+
+    struct DialogPrint {
+        std::string html;
+        std::string baseUri;
+        PaperSize paper;
+    };
+    std::vector<DialogPrint> dialogPrints;
+    // What the next print dialog answers: printed, cancelled, or an error.
+    Result<bool> printAnswer = true;
+
+    Result<bool> printWithDialog(const std::string& html, const std::string& baseUri, PaperSize paper) override {
+        std::lock_guard lock(mutex_);
+        dialogPrints.push_back({html, baseUri, paper});
+        return printAnswer;
     }
 
 private:

@@ -26,8 +26,8 @@ describe("the window", () => {
     expect(document.querySelector(".brand img")!.getAttribute("src")).toBe("/brand/orvale-logo.svg");
     expect(document.querySelector(".brand img")!.getAttribute("alt")).toBe("");
     expect(texts(".brand h1, .brand span")).toEqual(["Quillion", "Editor + preview"]);
-    expect(titles(".fileActions button")).toEqual(["New", "Open", "Save", "Save as"]);
-    expect(texts(".fileActions button span")).toEqual(["New file", "Open file", "Save", "Save as"]);
+    expect(titles(".fileActions button")).toEqual(["New", "Open", "Save", "Save as", "Export"]);
+    expect(texts(".fileActions button span")).toEqual(["New file", "Open file", "Save", "Save as", "Export"]);
     expect(texts(".documentCard > *")).toEqual(["Document", "Untitled.md", "Saved"]);
     expect(texts(".recentHead span")).toEqual(["Recent"]);
     expect(document.querySelector("input.search")!.getAttribute("placeholder")).toBe("Filter files");
@@ -63,7 +63,7 @@ describe("the window", () => {
   it("draws every icon at its size, hidden from assistive technology", () => {
     mountEditor();
     const sizes = (selector: string) => [...document.querySelectorAll(`${selector} svg`)].map((icon) => icon.getAttribute("width"));
-    expect(sizes(".fileActions")).toEqual(["17", "17", "17", "17"]);
+    expect(sizes(".fileActions")).toEqual(["17", "17", "17", "17", "17"]);
     expect(sizes(".recentHead")).toEqual(["15"]);
     expect(new Set(sizes(".toolbar"))).toEqual(new Set(["16"]));
     expect(sizes(".toolbar")).toHaveLength(22);
@@ -72,6 +72,7 @@ describe("the window", () => {
     for (const icon of document.querySelectorAll("svg")) expect(icon.getAttribute("aria-hidden")).toBe("true");
     expect(document.querySelector('[title="Bold"] svg')!.classList).toContain("lucide-bold");
     expect(document.querySelector('[title="Table"] svg')!.classList).toContain("lucide-table-2");
+    expect(document.querySelector('[title="Export"] svg')!.classList).toContain("lucide-file-output");
   });
 
   it("disables Undo and Redo exactly while their stacks are empty", () => {

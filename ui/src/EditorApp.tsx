@@ -12,6 +12,7 @@ import { TopBar } from "./components/TopBar";
 import type { ViewMode } from "./components/ViewModeSwitch";
 import { EditorSession } from "./editor/editorSession";
 import { typedInBurst } from "./editor/typingBursts";
+import { useExportCommands } from "./export/useExportCommands";
 import { useFileCommands } from "./files/useFileCommands";
 import { useHandedDocuments } from "./files/useHandedDocuments";
 import { createWriteQueue } from "./files/writeQueue";
@@ -49,6 +50,7 @@ export function EditorApp() {
   const [viewMode, setViewMode] = useState<ViewMode>("split");
   const [recentFilter, setRecentFilter] = useState("");
   const [theme, toggleTheme] = useTheme();
+  const [exportMenuOpen, setExportMenuOpen] = useState(false);
 
   const { document } = session;
   const dirty = isDirty(session);
@@ -57,6 +59,15 @@ export function EditorApp() {
   useEffect(() => editor.focus(), [editor]);
   const editing = useEditingCommands(editor);
   const files = useFileCommands(sessionRef, dispatch, writes, ownWrites);
+  const exports = useExportCommands(sessionRef, dispatch);
+  const exportItems = useMemo(
+    () => [
+      { label: "Print…", run: exports.print },
+      { label: "Export as HTML…", run: exports.exportHtml },
+      { label: "Export as PDF…", run: exports.exportPdf },
+    ],
+    [exports],
+  );
   const shortcuts = useMemo(
     () => ({
       save: files.save,
@@ -68,8 +79,10 @@ export function EditorApp() {
       italic: () => editing.wrap(...snippets.italic),
       find: editing.find,
       replace: editing.replace,
+      print: exports.print,
+      exportMenu: () => setExportMenuOpen(true),
     }),
-    [files, editing],
+    [files, editing, exports],
   );
 
   const rename = useMemo(
@@ -99,6 +112,9 @@ export function EditorApp() {
         recentFilter={recentFilter}
         onRecentFilterChange={setRecentFilter}
         files={files}
+        exportItems={exportItems}
+        exportMenuOpen={exportMenuOpen}
+        onExportMenuOpenChange={setExportMenuOpen}
       />
       <section className="workspace">
         <TopBar

@@ -5,6 +5,7 @@
 #include "bridge/scripts.hpp"
 #include "platform/gtk/gtk_dialogs.hpp"
 #include "platform/gtk/gtk_main_thread.hpp"
+#include "platform/gtk/gtk_print.hpp"
 
 namespace quillion::gtk {
 
@@ -65,6 +66,33 @@ Result<std::string> GtkShell::saveFileDialog(const std::string& startFolder,
     return runDialog([startFolder, fileName, title, filters](GtkWindow* parent, auto done) {
         showSaveDialog(parent, startFolder, fileName, title, filters, std::move(done));
     });
+}
+
+Result<void> GtkShell::printToPdf(const std::string& html, const std::string& baseUri,
+                                  const std::string& pdfPath, PaperSize paper) {
+    // Waits as a dialog does, and like one ends with the window: "" then means no PDF.
+    static const std::string printed = "printed";
+    const auto answer = runDialog([html, baseUri, pdfPath, paper](GtkWindow*, auto done) {
+        printHtmlToPdf(html, baseUri, pdfPath, paper, [done = std::move(done)](Result<void> result) {
+            done(result ? Result<std::string>(printed) : Result<std::string>(tl::unexpected(result.error())));
+        });
+    });
+    if (!answer) return tl::unexpected(answer.error());
+    if (*answer != printed) return fail("the window closed before the PDF was written");
+    return {};
+}
+
+Result<bool> GtkShell::printWithDialog(const std::string& html, const std::string& baseUri,
+                                       PaperSize paper) {
+    static const std::string printed = "printed";
+    const auto answer = runDialog([html, baseUri, paper](GtkWindow* parent, auto done) {
+        printHtmlWithDialog(parent, html, baseUri, paper, [done = std::move(done)](Result<bool> result) {
+            if (!result) return done(tl::unexpected(result.error()));
+            done(*result ? printed : std::string());
+        });
+    });
+    if (!answer) return tl::unexpected(answer.error());
+    return *answer == printed;
 }
 
 void GtkShell::quit() {

@@ -25,6 +25,10 @@ public:
     Result<std::string> saveFileDialog(const std::string& startFolder, const std::string& fileName,
                                        const std::string& title,
                                        const std::vector<FileFilter>& filters) override;
+    Result<void> printToPdf(const std::string& html, const std::string& baseUri,
+                            const std::string& pdfPath, PaperSize paper) override;
+    Result<bool> printWithDialog(const std::string& html, const std::string& baseUri,
+                                 PaperSize paper) override;
     void quit() override;
     FileWatcher* fileWatcher() override;
 

@@ -48,6 +48,14 @@ Result<std::string> WinShell::saveFileDialog(const std::string& startFolder,
     });
 }
 
+Result<void> WinShell::printToPdf(const std::string&, const std::string&, const std::string&, PaperSize) {
+    return fail("exporting as PDF is not available on Windows yet: export as HTML and print that");
+}
+
+Result<bool> WinShell::printWithDialog(const std::string&, const std::string&, PaperSize) {
+    return fail("printing is not available on Windows yet: export as HTML and print that");
+}
+
 void WinShell::quit() {
     thread_.post([this] { window_.requestClose(); });
 }

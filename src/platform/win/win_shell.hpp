@@ -29,6 +29,11 @@ public:
     Result<std::string> saveFileDialog(const std::string& startFolder, const std::string& fileName,
                                        const std::string& title,
                                        const std::vector<FileFilter>& filters) override;
+    // Not yet: the web view's own printing is still to be wired up here.
+    Result<void> printToPdf(const std::string& html, const std::string& baseUri,
+                            const std::string& pdfPath, PaperSize paper) override;
+    Result<bool> printWithDialog(const std::string& html, const std::string& baseUri,
+                                 PaperSize paper) override;
     void quit() override;
     // None yet: until this shell has its own watcher, the page's look at the file before
     // each autosave is what catches a change made by another program.

@@ -48,4 +48,16 @@ export interface Backend {
   WatchMarkdownPath(path: string): Promise<null>;
   // null when no file is at path.
   ExamineMarkdownPath(path: string): Promise<FileFacts | null>;
+  // The save dialog for an export ("html" or "pdf") opened on suggestedPath; null when
+  // cancelled.
+  ChooseExportPath(suggestedPath: string, format: ExportFormat): Promise<string | null>;
+  // Replaces the file at path by content whole, as a save does.
+  WriteExportFile(path: string, content: string): Promise<null>;
+  // Prints html, an export written for path, to a PDF there, with no dialog.
+  ExportPdf(path: string, html: string): Promise<null>;
+  // The system's print dialog for html, an export written for documentPath; false when
+  // the user cancelled it.
+  PrintDocument(documentPath: string, html: string): Promise<boolean>;
 }
+
+export type ExportFormat = "html" | "pdf";

@@ -6,6 +6,8 @@ function record(name: string, path: string, content: string): Promise<DocumentRe
   return Promise.resolve({ name, path, content });
 }
 
+const needsDesktop = "exporting and printing need the desktop program";
+
 // Stands in for the desktop back end when the page runs in a plain browser: it never
 // touches a file, never fails and keeps no state.
 export const offlineBackend: Backend = {
@@ -20,4 +22,8 @@ export const offlineBackend: Backend = {
   // Its records carry no file facts, so the page never compares and nothing needs watching.
   WatchMarkdownPath: () => Promise.resolve(null),
   ExamineMarkdownPath: () => Promise.resolve(null),
+  ChooseExportPath: () => Promise.reject(needsDesktop),
+  WriteExportFile: () => Promise.reject(needsDesktop),
+  ExportPdf: () => Promise.reject(needsDesktop),
+  PrintDocument: () => Promise.reject(needsDesktop),
 };

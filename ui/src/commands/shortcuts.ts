@@ -1,4 +1,4 @@
-export type ShortcutCommand = "save" | "undo" | "redo" | "open" | "new" | "bold" | "italic" | "find" | "replace";
+export type ShortcutCommand = "save" | "undo" | "redo" | "open" | "new" | "bold" | "italic" | "find" | "replace" | "print" | "exportMenu";
 
 interface KeyPress {
   key?: string;
@@ -20,5 +20,7 @@ export function shortcutFor(event: KeyPress): ShortcutCommand | undefined {
   if (key === "i") return "italic";
   if (key === "f") return "find";
   if (key === "h") return "replace";
+  if (key === "p" && !event.shiftKey) return "print";
+  if (key === "e" && event.shiftKey) return "exportMenu";
   return undefined;
 }

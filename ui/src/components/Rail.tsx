@@ -1,5 +1,6 @@
 import { Download, FilePlusCorner, FolderOpen, Save, type LucideIcon } from "lucide-react";
 import { memo } from "react";
+import { ExportMenu, type ExportMenuItem } from "../export/ExportMenu";
 import type { FileCommands } from "../files/useFileCommands";
 import { RecentSection } from "../recent/RecentSection";
 
@@ -10,11 +11,24 @@ interface Props {
   recentFilter: string;
   onRecentFilterChange(filter: string): void;
   files: FileCommands;
+  exportItems: readonly ExportMenuItem[];
+  exportMenuOpen: boolean;
+  onExportMenuOpenChange(open: boolean): void;
 }
 
 // Memoised, as are the top bar and the toolbar: typing seldom changes their props, and on a
 // long document every render a key causes delays the next key.
-export const Rail = memo(function Rail({ shownName, dirty, recentFiles, recentFilter, onRecentFilterChange, files }: Props) {
+export const Rail = memo(function Rail({
+  shownName,
+  dirty,
+  recentFiles,
+  recentFilter,
+  onRecentFilterChange,
+  files,
+  exportItems,
+  exportMenuOpen,
+  onExportMenuOpenChange,
+}: Props) {
   const fileButtons: { title: string; label: string; Icon: LucideIcon; run(): void }[] = [
     { title: "New", label: "New file", Icon: FilePlusCorner, run: files.newDocument },
     { title: "Open", label: "Open file", Icon: FolderOpen, run: files.openWithDialog },
@@ -39,6 +53,7 @@ export const Rail = memo(function Rail({ shownName, dirty, recentFiles, recentFi
               <span>{label}</span>
             </button>
           ))}
+          <ExportMenu items={exportItems} open={exportMenuOpen} onOpenChange={onExportMenuOpenChange} />
         </div>
       </div>
       <div className="sideSection documentCard">

@@ -10,6 +10,9 @@ export interface MediaPlace {
   // The open document's folder with "/" separators ("/home/ann/notes", "C:/docs"), or ""
   // for a document without a file, against which no relative address resolves.
   folder: string;
+  // An address that starts with this is written relative to it instead (an exported file's
+  // own folder, "file:///home/ann/notes/").
+  relativeTo?: string;
 }
 
 const windowsAbsolute = /^[A-Za-z]:[\\/]/;
@@ -93,10 +96,19 @@ export function localMediaAddress(address: string, place: MediaPlace | undefined
   if (path === undefined) return undefined;
   const elements = cleanElements(path);
   if (!elements || elements.length === 0) return undefined;
-  const encoded = elements.map((element, index) =>
-    index === 0 && /^[A-Za-z]:$/.test(element) ? element : encodeURIComponent(element),
-  );
-  return place.base + encoded.join("/") + fragment;
+  const absolute = place.base + encodedPath(elements);
+  const { relativeTo } = place;
+  if (relativeTo && absolute.startsWith(relativeTo) && absolute.length > relativeTo.length) {
+    return absolute.slice(relativeTo.length) + fragment;
+  }
+  return absolute + fragment;
+}
+
+// Elements of a path, each percent-encoded but a Windows drive, joined by "/".
+export function encodedPath(elements: readonly string[]): string {
+  return elements
+    .map((element, index) => (index === 0 && /^[A-Za-z]:$/.test(element) ? element : encodeURIComponent(element)))
+    .join("/");
 }
 
 // A media address made new for the web view, which keeps a picture it has shown for as long

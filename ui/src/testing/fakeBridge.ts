@@ -7,7 +7,7 @@ type Method = keyof Backend;
 export interface FakeCall {
   method: Method;
   args: unknown[];
-  resolve(value: DocumentRecord | FileFacts | NotSaved | null): void;
+  resolve(value: DocumentRecord | FileFacts | NotSaved | string | boolean | null): void;
   reject(reason: unknown): void;
   settled: boolean;
 }
@@ -39,6 +39,10 @@ const methods: Method[] = [
   "SaveMarkdownBeside",
   "WatchMarkdownPath",
   "ExamineMarkdownPath",
+  "ChooseExportPath",
+  "WriteExportFile",
+  "ExportPdf",
+  "PrintDocument",
 ];
 
 export function installFakeBridge(): FakeBridge {
@@ -57,7 +61,7 @@ export function installFakeBridge(): FakeBridge {
               settled: false,
               resolve: (value) => {
                 call.settled = true;
-                if (value && "path" in value && value.path && typeof value.modifiedAt === "string") {
+                if (value && typeof value === "object" && "path" in value && value.path && typeof value.modifiedAt === "string") {
                   disk.set(value.path, { modifiedAt: value.modifiedAt, size: value.size ?? 0, version: value.version });
                 }
                 resolve(value);

@@ -1,0 +1,104 @@
+"""Export as HTML and as PDF through the rail's menu and the system's save dialog, the files
+looked at as a reader would: the page's text and pictures, the PDF's text and pictures."""
+
+import shutil
+import subprocess
+import unittest
+
+from journey import ARTIFACTS, Journey
+from app_home import wait_for
+from test_media import png
+import x11
+
+NOTES = """# Field notes
+
+A paragraph with a [link](https://example.org/) and **strong** words.
+
+![map](img/map.png)
+
+## Second heading
+
+- one
+- two
+
+### Third heading
+
+```
+code block
+```
+"""
+HEADINGS = ["Field notes", "Second heading", "Third heading"]
+
+
+class Export(Journey):
+    def export(self, app, item: str, title: str) -> None:
+        """Chooses item in the rail's Export menu and accepts the name the dialog suggests."""
+        app.click('.rail button[title="Export"]')
+        app.page.wait(lambda: app.page.run(f"[...document.querySelectorAll('[role=menuitem]')].some((b) => b.textContent === '{item}')"), True)
+        app.click(f'.exportMenuItems button:nth-child({2 if "HTML" in item else 3})')
+        dialog = wait_for(lambda: x11.visible_windows(title), what=f'the dialog "{title}"')[0]
+        x11.press(dialog, "Return")
+        wait_for(lambda: not x11.visible_windows(title), what=f'the dialog "{title}" to close')
+
+    def start_notes(self):
+        folder = self.home.files / "trip"
+        (folder / "img").mkdir(parents=True)
+        (folder / "img" / "map.png").write_bytes(png(160, 100, (200, 30, 30)))
+        notes = folder / "notes.md"
+        notes.write_text(NOTES)
+        return folder, self.start_and_settle(str(notes), notice="Opened notes.md")
+
+    def test_html_lands_beside_the_document_with_relative_pictures(self):
+        folder, app = self.start_notes()
+        self.export(app, "Export as HTML…", "Export as HTML")
+        app.page.wait(app.page.notice, "Exported notes.html")
+        html = (folder / "notes.html").read_text(encoding="utf-8")
+        self.assertIn("<title>Field notes</title>", html)
+        self.assertIn('<img src="img/map.png" alt="map">', html)
+        self.assertNotIn("<script", html)
+        self.assertNotIn("127.0.0.1", html)
+
+    @unittest.skipUnless(shutil.which("pdftotext") and shutil.which("pdfimages"), "needs poppler-utils")
+    def test_pdf_holds_every_heading_in_order_and_the_picture(self):
+        folder, app = self.start_notes()
+        self.export(app, "Export as PDF…", "Export as PDF")
+        app.page.wait(app.page.notice, "Exported notes.pdf", timeout=60)
+        pdf = folder / "notes.pdf"
+        self.assertEqual(pdf.read_bytes()[:5], b"%PDF-")
+        text = subprocess.run(["pdftotext", "-layout", str(pdf), "-"], check=True, capture_output=True, text=True).stdout
+        where = [text.find(heading) for heading in HEADINGS]
+        self.assertTrue(all(at >= 0 for at in where), text)
+        self.assertEqual(where, sorted(where))
+        self.assertIn("strong words", text)
+        images = subprocess.run(["pdfimages", "-list", str(pdf)], check=True, capture_output=True, text=True).stdout
+        self.assertRegex(images, r"\n\s*1\s+0\s+image\s+160\s+100\s", images)
+        # Nothing but the document, its picture folder and the PDF is left in the folder.
+        self.assertEqual(sorted(p.name for p in folder.iterdir()), ["img", "notes.md", "notes.pdf"])
+        ARTIFACTS.mkdir(parents=True, exist_ok=True)
+        subprocess.run(["pdftoppm", "-png", "-r", "60", "-f", "1", "-l", "1", str(pdf), str(ARTIFACTS / "quillion-export-pdf")], check=True)
+
+    def test_ctrl_p_opens_the_print_dialog_and_escape_cancels_it(self):
+        folder, app = self.start_notes()
+        app.focus_editor()
+        x11.press(app.window, "ctrl+p")
+        dialog = wait_for(lambda: x11.visible_windows("Print"), 30, what='the dialog "Print"')[0]
+        ARTIFACTS.mkdir(parents=True, exist_ok=True)
+        x11.screenshot(dialog, ARTIFACTS / "quillion-print-dialog.png")
+        x11.press(dialog, "Escape")
+        wait_for(lambda: not x11.visible_windows("Print"), what='the dialog "Print" to close')
+        app.page.wait(app.page.notice, None)
+        # The window takes keys again, and nothing was written beside the document.
+        app.type_into_editor("after ")
+        self.assertEqual(app.page.editor_text(), NOTES + "after ")
+        self.assertEqual(sorted(p.name for p in folder.iterdir()), ["img", "notes.md"])
+
+    def test_the_menu_opens_under_export(self):
+        _, app = self.start_notes()
+        app.click('.rail button[title="Export"]')
+        app.page.wait(lambda: app.page.run("document.querySelectorAll('[role=menuitem]').length"), 3)
+        ARTIFACTS.mkdir(parents=True, exist_ok=True)
+        x11.settled_screenshot(app.window, ARTIFACTS / "quillion-export-menu.png")
+
+
+if __name__ == "__main__":
+    unittest.main()

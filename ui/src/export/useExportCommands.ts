@@ -1,0 +1,77 @@
+import { useMemo, type Dispatch, type RefObject } from "react";
+import { callBackend } from "../backend/callBackend";
+import type { ExportFormat } from "../backend/documentRecord";
+import { failureText } from "../backend/failureText";
+import { lastPathSegment } from "../fileNames/pathSegments";
+import { shownName, type SessionAction, type SessionState } from "../session/sessionReducer";
+import { exportSuggestion } from "./exportName";
+import { renderExport } from "./renderExport";
+
+// Shows what is under way at once, then the share done each time it reaches a new percent.
+function progressNotice(notice: (text: string) => void, what: string): (share: number) => void {
+  notice(what);
+  let shownPercent = 0;
+  return (share) => {
+    const percent = Math.floor(share * 100);
+    if (percent === shownPercent) return;
+    shownPercent = percent;
+    notice(`${what} ${percent}%`);
+  };
+}
+
+export interface ExportCommands {
+  exportHtml(): Promise<void>;
+  exportPdf(): Promise<void>;
+  print(): Promise<void>;
+}
+
+// Each export renders the text of the moment it was asked for; the notice tells how far it
+// got, then where the file went or why none was written.
+export function useExportCommands(session: RefObject<SessionState>, dispatch: Dispatch<SessionAction>): ExportCommands {
+  return useMemo(() => {
+    const notice = (text: string) => dispatch({ type: "notice", text });
+
+    const exportAs = async (format: ExportFormat) => {
+      const { document } = session.current;
+      const name = shownName(document);
+      const text = document.content.toString();
+      try {
+        const path = await callBackend((backend) =>
+          backend.ChooseExportPath(exportSuggestion(document.path, name, format), format),
+        );
+        if (!path) return;
+        const fileName = lastPathSegment(path);
+        const html = await renderExport(
+          { text, documentPath: document.path, documentName: name, exportPath: path },
+          progressNotice(notice, `Exporting ${fileName}…`),
+        );
+        if (format === "pdf") notice(`Exporting ${fileName}… writing the PDF`);
+        await callBackend((backend) => (format === "pdf" ? backend.ExportPdf(path, html) : backend.WriteExportFile(path, html)));
+        notice(`Exported ${fileName}`);
+      } catch (failure) {
+        notice(`Export failed: ${failureText(failure)}`);
+      }
+    };
+
+    const print = async () => {
+      const { document } = session.current;
+      const name = shownName(document);
+      try {
+        const html = await renderExport(
+          { text: document.content.toString(), documentPath: document.path, documentName: name, exportPath: document.path },
+          progressNotice(notice, `Preparing ${name} for printing…`),
+        );
+        notice("");
+        if (await callBackend((backend) => backend.PrintDocument(document.path, html))) notice(`Printed ${name}`);
+      } catch (failure) {
+        notice(`Printing failed: ${failureText(failure)}`);
+      }
+    };
+
+    return {
+      print,
+      exportHtml: () => exportAs("html"),
+      exportPdf: () => exportAs("pdf"),
+    };
+  }, [session, dispatch]);
+}
