@@ -5,7 +5,10 @@
 #include "core/edited_here_name.hpp"
 #include "core/file_store.hpp"
 #include "core/local_time.hpp"
+#include "core/next_start_notices.hpp"
 #include "core/paths.hpp"
+#include "core/private_files.hpp"
+#include "core/recovered_edits.hpp"
 #include "core/save_queue.hpp"
 
 namespace quillion {
@@ -31,16 +34,19 @@ SaveQueue& saveQueue() {
 
 }  // namespace
 
-App::App(EmbeddedTree assets, std::string startupFile)
+App::App(EmbeddedTree assets, std::string startupFile, std::string dataFolder)
     : assets_(std::move(assets)),
       startupFile_(std::move(startupFile)),
-      watch_([this](const std::string& path) { emit("document:changed", path); }) {}
+      watch_([this](const std::string& path) { emit("document:changed", path); }),
+      dataFolder_(std::move(dataFolder)),
+      notices_(dataFolder_) {}
 
 Result<std::unique_ptr<App>> App::New(const EmbeddedTree& embedded,
                                       const std::vector<std::string>& args) {
     auto assets = resolveAssets(embedded);
     if (!assets) return tl::unexpected(assets.error());
-    return std::unique_ptr<App>(new App(std::move(*assets), firstMarkdownArg(args)));
+    holdDescriptorInReserve();
+    return std::unique_ptr<App>(new App(std::move(*assets), firstMarkdownArg(args), userDataFolder()));
 }
 
 const EmbeddedTree& App::Assets() const { return assets_; }
@@ -217,6 +223,21 @@ Result<Document> App::SaveMarkdownBeside(const std::string& path, const std::str
     }
     return fail("could not find a free name beside " + *normalised +
                 " for the edits: remove some of the \"(edited here)\" copies there");
+}
+
+Result<std::string> App::SaveMarkdownRecovered(const std::string& name, const std::string& content) {
+    if (static_cast<std::int64_t>(content.size()) > maxDocumentBytes) return fail(tooLargeToSave);
+    // A turn of its own, so that a process ending early waits for this write too.
+    const auto turn = saveQueue().waitForTurn(recoveredFolder(dataFolder_));
+    return keepRecoveredEdits(dataFolder_, name, content, toLocalTime(std::time(nullptr)));
+}
+
+Result<void> App::KeepNoticeForNextStart(const std::string& text) { return notices_.add(text); }
+
+std::vector<std::string> App::TakeStartupNotices() { return notices_.take(); }
+
+bool App::WaitForSavesToFinish(std::chrono::steady_clock::time_point deadline) {
+    return saveQueue().waitUntilIdle(deadline);
 }
 
 }  // namespace quillion
