@@ -7,7 +7,7 @@ type Method = keyof Backend;
 export interface FakeCall {
   method: Method;
   args: unknown[];
-  resolve(value: DocumentRecord | FileFacts | null): void;
+  resolve(value: DocumentRecord | FileFacts | string | string[] | null): void;
   reject(reason: unknown): void;
   settled: boolean;
 }
@@ -25,6 +25,8 @@ export interface FakeBridge {
   disk: Map<string, FileFacts | null>;
   // False: looks at files wait for the test's answer like every other call.
   answerLooks: boolean;
+  // What the back end kept for this start (answered at once).
+  startupNotices: string[];
 }
 
 const methods: Method[] = [
@@ -35,6 +37,8 @@ const methods: Method[] = [
   "SaveMarkdown",
   "SaveMarkdownAs",
   "SaveMarkdownBeside",
+  "SaveMarkdownRecovered",
+  "TakeStartupNotices",
   "WatchMarkdownPath",
   "ExamineMarkdownPath",
 ];
@@ -55,7 +59,7 @@ export function installFakeBridge(): FakeBridge {
               settled: false,
               resolve: (value) => {
                 call.settled = true;
-                if (value && "path" in value && value.path && typeof value.modifiedAt === "string") {
+                if (value && typeof value === "object" && "path" in value && value.path && typeof value.modifiedAt === "string") {
                   disk.set(value.path, { modifiedAt: value.modifiedAt, size: value.size ?? 0 });
                 }
                 resolve(value);
@@ -69,6 +73,7 @@ export function installFakeBridge(): FakeBridge {
             // Answered at once, the look from the fake disk, so that tests about other
             // things need not answer them; they are still recorded in calls.
             if (method === "WatchMarkdownPath") call.resolve(null);
+            if (method === "TakeStartupNotices") call.resolve(fake.startupNotices);
             if (method === "ExamineMarkdownPath" && fake.answerLooks) call.resolve(disk.get(String(args[0])) ?? null);
           }),
       ),
@@ -99,6 +104,7 @@ export function installFakeBridge(): FakeBridge {
     listenerCount: (event) => listeners.get(event)?.size ?? 0,
     disk,
     answerLooks: true,
+    startupNotices: [],
   };
   return fake;
 }
