@@ -120,7 +120,7 @@ void alertLossThenClose(const StatePtr& state, const std::string& lost) {
     GtkWidget* alert = gtk_message_dialog_new(state->window, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
                                               GTK_BUTTONS_CLOSE, "Your unsaved edits could not be kept");
     gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(alert), "%s", lost.c_str());
-    gtk_window_set_title(GTK_WINDOW(alert), "Quillion");
+    gtk_window_set_title(GTK_WINDOW(alert), "Edits not kept");
     struct Shown {
         StatePtr state;
         GtkWindow* alert;
