@@ -31,6 +31,9 @@ test_packages=(
   xvfb xauth dbus dbus-x11 xdotool x11-utils imagemagick python3
   # The journey with local pictures and videos writes its short WebM with gst-launch-1.0.
   gstreamer1.0-tools
+  # The journeys that close after a failed save: small tmpfs mounts made full or read-only
+  # (mount), and a lowered descriptor limit of the running program (prlimit).
+  mount util-linux
   # The page's side of the bridge in the real window (WebKitWebDriver).
   webkit2gtk-driver
   # The page in a real browser, and the bench's typing in it.

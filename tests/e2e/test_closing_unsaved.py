@@ -5,6 +5,7 @@ where, and when nothing at all can be written the program says so and ends with 
 import contextlib
 import os
 import subprocess
+import tempfile
 import time
 import unittest
 from pathlib import Path
@@ -14,7 +15,16 @@ import x11
 
 
 def can_mount() -> bool:
-    return os.geteuid() == 0
+    """Whether this process may mount a tmpfs (root with the right to, as a container may
+    withhold it)."""
+    if os.geteuid() != 0:
+        return False
+    with tempfile.TemporaryDirectory() as where:
+        if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64k", "tmpfs", where],
+                          capture_output=True).returncode != 0:
+            return False
+        subprocess.run(["umount", where], check=False)
+    return True
 
 
 @contextlib.contextmanager
