@@ -3,10 +3,10 @@ UTF-8): they are kept in a file beside it or in the recovered folder, the next s
 where, and when nothing at all can be written the program says so and ends with an error."""
 
 import contextlib
+import json
 import os
 import subprocess
 import tempfile
-import time
 import unittest
 from pathlib import Path
 
@@ -141,31 +141,33 @@ class ClosingWithUnsavedEdits(Journey):
         if not can_mount():
             self.skipTest("needs the right to mount a file system")
         with small_file_system(self.home.files / "stick", "1m") as stick, \
-                small_file_system(self.home.root / "data-ro", "1m") as data:
+                small_file_system(self.home.data / "quillion" / "recovered", "1m") as recovered:
+            make_read_only(recovered)
             notes = stick / "notes.md"
             notes.write_text("# Notes\n")
-            app = self.home.launch(str(notes), XDG_DATA_HOME=str(data))
-            self.addCleanup(self._show_output, self.home, app)
-            window = wait_for_or_none(lambda: x11.visible_windows("Quillion"), 60)
-            self.assertTrue(window, "no window")
+            app = self.start(str(notes), notice="Opened notes.md")
             make_read_only(stick)
-            make_read_only(data)
-            time.sleep(2)  # the page drawn and ready for keys
-            x11.click(window[0], 300, 300)
-            x11.type_text(window[0], "my words")
-            time.sleep(AUTOSAVE_DELAY + 1)
-            x11.request_close(window[0])
-            alert = wait_for_or_none(lambda: x11.visible_dialogs_of(app.pid), 20)
+            app.type_into_editor("my words")
+            app.page.wait(lambda: (app.page.notice() or "").startswith("Autosave failed: "), True,
+                          timeout=10 + AUTOSAVE_DELAY)
+            app.page.inspector.close()
+            x11.request_close(app.window)
+            alert = wait_for_or_none(lambda: x11.visible_dialogs_of(app.process.pid), 20)
             self.assertTrue(alert, "no message about the lost edits")
             shot = Path(os.environ.get("QUILLION_TEST_ARTIFACTS", "/tmp")) / "lost-edits-alert.png"
             shot.parent.mkdir(parents=True, exist_ok=True)
             x11.screenshot(alert[0], shot)
             x11.press(alert[0], "Return")
-            self.assertEqual(app.wait(20), 1)
-            self.assertIn("Your edits to notes.md could not be written to any file", self.home.errors_of(app))
-            self.assertIn("Read-only file system", self.home.errors_of(app))
+            self.assertEqual(app.process.wait(20), 1)
+            errors = self.home.errors_of(app.process)
+            self.assertIn("Your edits to notes.md could not be written to any file", errors)
+            self.assertIn("Read-only file system", errors)
             self.assertEqual(notes.read_bytes(), b"# Notes\n")
-
+            # The notices beside the recovered folder could still be written: the next start
+            # tells what happened.
+            notices = json.loads((self.home.data / "quillion" / "notices-for-next-start.json").read_text())
+            self.assertEqual(len(notices), 1)
+            self.assertTrue(notices[0].startswith("Your edits to notes.md could not be written to any file"))
 
 if __name__ == "__main__":
     unittest.main()
