@@ -35,6 +35,9 @@ test_packages=(
   gstreamer1.0-tools
   # The exported PDF read back: its text, its pictures, its first page as a picture.
   poppler-utils
+  # The journeys that close after a failed save: small tmpfs mounts made full or read-only
+  # (mount), and a lowered descriptor limit of the running program (prlimit).
+  mount util-linux
   # The page's side of the bridge in the real window (WebKitWebDriver).
   webkit2gtk-driver
   # The page in a real browser, and the bench's typing in it.

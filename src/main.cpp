@@ -1,6 +1,8 @@
 // Process entry of the quillion executable: builds the App from the page compiled into the
-// program, runs the window until it closes, and logs a fatal error (a failed start, or the
-// page's web process ending under it) before ending with status 1.
+// program, runs the window until it closes, and logs a fatal error (a failed start, the
+// page's web process ending under it, unsaved edits a close could not keep) before ending
+// with status 1.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -11,6 +13,7 @@
 #include "core/app.hpp"
 #include "core/embedded_tree.hpp"
 #include "core/local_time.hpp"
+#include "core/run_end.hpp"
 #ifdef _WIN32
 #include "platform/win/win_run.hpp"
 #else
@@ -54,10 +57,15 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
     if (!ended.result) {
         logLine(ended.result.error().message);
     }
-    const int status = ended.result ? 0 : 1;
+    int status = ended.result ? 0 : 1;
     if (ended.callsStillRunning) {
-        // The window is gone and a call never returned: end now, without destroying what it
-        // still uses. Saves are atomic, so a call cut short leaves no half-written file.
+        // The window is gone and a call never returned: end without destroying what it still
+        // uses. A save still writing is let finish first: a file written in place would be
+        // left cut short, its old content in a hidden copy nothing points to.
+        if (!app.value()->WaitForSavesToFinish(std::chrono::steady_clock::now() + quillion::savesFinishGrace)) {
+            logLine("a save was still writing when Quillion had to end: check the file it was saving");
+            status = 1;
+        }
         std::fflush(stderr);
         std::_Exit(status);
     }

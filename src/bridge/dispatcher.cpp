@@ -57,6 +57,11 @@ Answer answerWith(Result<void> result) {
     return resolved(nullptr);
 }
 
+Answer answerWith(Result<std::string> result) {
+    if (!result) return rejected(result.error().message);
+    return resolved(std::move(*result));
+}
+
 // Only what the page compares: the version in the form of a record's, with the time and
 // size it showed before versions were tokens.
 Answer answerWith(Result<std::optional<FileFacts>> result) {
@@ -93,6 +98,12 @@ const std::vector<Method>& methods() {
          }},
         {"SaveMarkdownBeside", {text, text}, [](App& app, const Arguments& args) {
              return answerWith(app.SaveMarkdownBeside(args.text(0), args.text(1)));
+         }},
+        {"SaveMarkdownRecovered", {text, text}, [](App& app, const Arguments& args) {
+             return answerWith(app.SaveMarkdownRecovered(args.text(0), args.text(1)));
+         }},
+        {"TakeStartupNotices", {}, [](App& app, const Arguments&) {
+             return resolved(app.TakeStartupNotices());
          }},
         {"WatchMarkdownPath", {text}, [](App& app, const Arguments& args) {
              return answerWith(app.WatchMarkdownPath(args.text(0)));

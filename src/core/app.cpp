@@ -11,7 +11,10 @@
 #include "core/file_store.hpp"
 #include "core/local_time.hpp"
 #include "core/paper_size.hpp"
+#include "core/next_start_notices.hpp"
 #include "core/paths.hpp"
+#include "core/private_files.hpp"
+#include "core/recovered_edits.hpp"
 #include "core/save_queue.hpp"
 
 namespace quillion {
@@ -43,16 +46,19 @@ SaveQueue& saveQueue() {
 
 }  // namespace
 
-App::App(EmbeddedTree assets, std::string startupFile)
+App::App(EmbeddedTree assets, std::string startupFile, std::string dataFolder)
     : assets_(std::move(assets)),
       startupFile_(std::move(startupFile)),
-      watch_([this](const std::string& path) { emit("document:changed", path); }) {}
+      watch_([this](const std::string& path) { emit("document:changed", path); }),
+      dataFolder_(std::move(dataFolder)),
+      notices_(dataFolder_) {}
 
 Result<std::unique_ptr<App>> App::New(const EmbeddedTree& embedded,
                                       const std::vector<std::string>& args) {
     auto assets = resolveAssets(embedded);
     if (!assets) return tl::unexpected(assets.error());
-    return std::unique_ptr<App>(new App(std::move(*assets), firstMarkdownArg(args)));
+    holdDescriptorInReserve();
+    return std::unique_ptr<App>(new App(std::move(*assets), firstMarkdownArg(args), userDataFolder()));
 }
 
 const EmbeddedTree& App::Assets() const { return assets_; }
@@ -325,6 +331,21 @@ Result<bool> App::PrintDocument(const std::string& documentPath, const std::stri
         baseUri = fileUriOf(*normalised);
     }
     return shell->printWithDialog(html, baseUri, paperSizeOfEnvironment());
+}
+
+Result<std::string> App::SaveMarkdownRecovered(const std::string& name, const std::string& content) {
+    if (static_cast<std::int64_t>(content.size()) > maxDocumentBytes) return fail(tooLargeToSave);
+    // A turn of its own, so that a process ending early waits for this write too.
+    const auto turn = saveQueue().waitForTurn(recoveredFolder(dataFolder_));
+    return keepRecoveredEdits(dataFolder_, name, content, toLocalTime(std::time(nullptr)));
+}
+
+Result<void> App::KeepNoticeForNextStart(const std::string& text) { return notices_.add(text); }
+
+std::vector<std::string> App::TakeStartupNotices() { return notices_.take(); }
+
+bool App::WaitForSavesToFinish(std::chrono::steady_clock::time_point deadline) {
+    return saveQueue().waitUntilIdle(deadline);
 }
 
 }  // namespace quillion

@@ -2,6 +2,7 @@
 // The back end's one service: reads, writes and chooses Markdown files. It keeps no
 // documents; the page holds the editing state. Every public method is thread-safe.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -17,6 +18,7 @@
 #include "core/embedded_tree.hpp"
 #include "core/error.hpp"
 #include "core/file_store.hpp"
+#include "core/next_start_notices.hpp"
 #include "core/shell.hpp"
 
 namespace quillion {
@@ -63,6 +65,18 @@ public:
     // Writes content to a new file beside path, named by editedHereName for this moment,
     // never over an existing file; the record of the file written.
     Result<Document> SaveMarkdownBeside(const std::string& path, const std::string& content);
+    // Writes content to a new private file in the recovered folder of the user's data
+    // folder, named after the document's name by editedHereName; the path of the file.
+    // For edits a close can put neither into their file nor beside it.
+    Result<std::string> SaveMarkdownRecovered(const std::string& name, const std::string& content);
+
+    // Kept in the data folder for the next start's page (see NextStartNotices).
+    Result<void> KeepNoticeForNextStart(const std::string& text);
+    // What the last run kept for this start, oldest first; every later call gives none.
+    std::vector<std::string> TakeStartupNotices();
+    // Blocks until no save is writing (true) or deadline has passed (false): a process that
+    // must end without waiting for its calls still lets a write finish.
+    bool WaitForSavesToFinish(std::chrono::steady_clock::time_point deadline);
 
     // The save dialog for an export in format ("html", "pdf"), opened beside suggestedPath
     // under its name; the chosen path with the format's extension, nothing when cancelled.
@@ -78,7 +92,7 @@ public:
     Result<bool> PrintDocument(const std::string& documentPath, const std::string& html);
 
 private:
-    explicit App(EmbeddedTree assets, std::string startupFile);
+    explicit App(EmbeddedTree assets, std::string startupFile, std::string dataFolder);
     Result<Document> openNormalised(const std::string& normalisedPath);
     Result<std::variant<Document, SaveOutcome>> save(const std::string& path,
                                                      const std::string& content,
@@ -94,6 +108,8 @@ private:
     std::shared_mutex mu_;
     std::string startupFile_;  // guarded by mu_
     DocumentWatch watch_;
+    const std::string dataFolder_;  // "" when the system names none
+    NextStartNotices notices_;
 };
 
 }  // namespace quillion

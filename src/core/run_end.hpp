@@ -10,6 +10,10 @@ namespace quillion {
 // that is finishing) before it gives up on them.
 inline constexpr std::chrono::seconds shutdownGrace{3};
 
+// How long, once shutdownGrace has run out, the process still waits for a save that is
+// writing before it ends regardless (a file system that never answers).
+inline constexpr std::chrono::seconds savesFinishGrace{30};
+
 struct RunEnd {
     Result<void> result;  // an error when the shell could not start or the page crashed
     // A call was still running when shutdownGrace ran out, blocked for good: it still uses

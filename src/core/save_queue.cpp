@@ -19,6 +19,11 @@ std::size_t SaveQueue::pending(const std::string& path) {
     return line == lines_.end() ? 0 : line->second.nextTicket - line->second.serving;
 }
 
+bool SaveQueue::waitUntilIdle(std::chrono::steady_clock::time_point deadline) {
+    std::unique_lock lock(mutex_);
+    return turnEnded_.wait_until(lock, deadline, [&] { return lines_.empty(); });
+}
+
 void SaveQueue::finish(const std::string& path) {
     {
         std::lock_guard lock(mutex_);

@@ -1,6 +1,7 @@
 #pragma once
 // Saves of one path take turns in the order they arrive, so the content of the last call is
 // what stays on disk. Saves of different paths do not wait for each other.
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <map>
@@ -30,6 +31,9 @@ public:
 
     // How many saves of path are running or waiting.
     std::size_t pending(const std::string& path);
+
+    // Blocks until no save of any path runs or waits (true) or deadline has passed (false).
+    bool waitUntilIdle(std::chrono::steady_clock::time_point deadline);
 
 private:
     struct Line {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../core/app_test_support.hpp"
+#include "../core/data_home.hpp"
 #include "../core/fake_shell.hpp"
 #include "../core/scratch.hpp"
 #include "bridge/scripts.hpp"
@@ -23,11 +24,28 @@ TEST(BoundMethods, EveryPublicMethodButTheHooks) {
     EXPECT_EQ(boundMethodNames(),
               (std::vector<std::string>{"GetStartupDocument", "NewDocument", "OpenMarkdownDialog",
                                         "OpenMarkdownPath", "SaveMarkdown", "SaveMarkdownAs",
-                                        "SaveMarkdownBeside", "WatchMarkdownPath",
+                                        "SaveMarkdownBeside", "SaveMarkdownRecovered",
+                                        "TakeStartupNotices", "WatchMarkdownPath",
                                         "ExamineMarkdownPath", "ChooseExportPath",
                                         "WriteExportFile", "ExportPdf",
                                         "PrintDocument", "OpenFromArgs", "ShowWindow", "Quit",
                                         "Assets"}));
+}
+
+TEST(DispatcherRecovery, KeepsEditsAndHandsTheNextStartItsNoticesAsTexts) {
+    testing::ScratchFolder data;
+    const testing::DataHome home(data.path());
+    auto app = testing::makeApp();
+    const Dispatcher dispatcher(*app);
+    const Answer kept = dispatcher.call("SaveMarkdownRecovered", json::array({"notes.md", "words"}));
+    ASSERT_TRUE(kept.ok) << kept.error;
+    ASSERT_TRUE(kept.value.is_string());
+    EXPECT_EQ(testing::readFile(kept.value.get<std::string>()), "words");
+
+    EXPECT_EQ(dispatcher.call("TakeStartupNotices", json::array()).value, json::array());
+    ASSERT_TRUE(app->KeepNoticeForNextStart("Kept your edits in " + kept.value.get<std::string>()));
+    EXPECT_EQ(dispatcher.call("TakeStartupNotices", json::array()).value,
+              json::array({"Kept your edits in " + kept.value.get<std::string>()}));
 }
 
 TEST_F(DispatcherTest, WrongArgumentCountNamesTheMethodAndBothNumbers) {

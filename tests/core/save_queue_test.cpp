@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -34,6 +35,22 @@ TEST(SaveQueue, SavesOfOnePathTakeTurnsInArrivalOrder) {
     for (auto& saver : savers) saver.join();
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(queue.pending("/d/a.md"), 0u);
+}
+
+TEST(SaveQueue, IsIdleOnlyOnceEverySaveHasEnded) {
+    SaveQueue queue;
+    const auto soon = [] { return std::chrono::steady_clock::now() + std::chrono::milliseconds(50); };
+    EXPECT_TRUE(queue.waitUntilIdle(soon()));
+    std::atomic<bool> release = false;
+    std::thread writing([&] {
+        const auto turn = queue.waitForTurn("/d/a.md");
+        while (!release) std::this_thread::yield();
+    });
+    while (queue.pending("/d/a.md") == 0) std::this_thread::yield();
+    EXPECT_FALSE(queue.waitUntilIdle(soon()));
+    release = true;
+    EXPECT_TRUE(queue.waitUntilIdle(std::chrono::steady_clock::now() + std::chrono::seconds(20)));
+    writing.join();
 }
 
 }  // namespace

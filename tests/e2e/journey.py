@@ -151,13 +151,13 @@ class Journey(unittest.TestCase):
         self.addCleanup(self.home.close)
         x11.wait_for_display()
 
-    def start(self, *args: str, cwd: Path | None = None, notice: str | None = None) -> Running:
+    def start(self, *args: str, cwd: Path | None = None, notice: str | None = None, **env: str) -> Running:
         """Starts the program as a first launch and waits until its page is on screen (and,
-        when given, shows notice)."""
+        when given, shows notice); env adds to or overrides its environment."""
         for attempt in range(3):
             port = free_port()
             process = self.home.launch(*args, cwd=cwd, QUILLION_INSPECTOR="1",
-                                       WEBKIT_INSPECTOR_HTTP_SERVER=inspector_address(port))
+                                       WEBKIT_INSPECTOR_HTTP_SERVER=inspector_address(port), **env)
             self.addCleanup(self._show_output, self.home, process)
 
             def shown():

@@ -50,9 +50,12 @@ class Closing(Journey):
         app.type_into_editor("\nlast words")
         typed = app.page.editor_text()
         self.assertEqual(app.close(), 0)
+        # Not only in the web view's storage: in a file of the data folder as well.
+        recovered = list((self.home.data / "quillion" / "recovered").iterdir())
+        self.assertEqual([p.read_text() for p in recovered], [typed])
 
-        app = self.start_and_settle(notice="Restored autosaved draft")
-        self.assertEqual(app.page.editor_text(), typed)
+        app = self.start()
+        app.page.wait(app.page.editor_text, typed)
 
 
 if __name__ == "__main__":

@@ -184,6 +184,18 @@ class WindowTest(WineCase):
         extra = waited["close-unanswered"] - waited["close-answered"]
         self.assertTrue(2500 <= extra <= 4500, waited)
 
+    def test_editsThePageCouldNotKeepAreToldBeforeTheWindowGoes(self):
+        probe = self.start(PROBE, "close-lost")
+        probe.wait_for_line("^telling of the lost edits", timeout=30)
+        box = find_window("Edits not kept")
+        screenshot("lost-edits-message")
+        self.assertTrue(box)
+        probe.wait_for_line("^the message closed by itself", timeout=30)
+        # The message, not the grace, decided when the window went.
+        waited = int(re.search(r"(\d+) ms", probe.wait_for_line("^closed", timeout=30)).group(1))
+        self.assertGreaterEqual(waited, 4500)
+        self.assertEqual(probe.finish(), 0)
+
 
 class DialogTest(WineCase):
     def test_openAnswersOkAndCancel(self):

@@ -5,6 +5,7 @@
 //                                              a hand-over starting with "quit" closes it
 //   win_shell_probe close-unanswered           closes while the page never finishes
 //   win_shell_probe close-answered             closes while the page finishes at once
+//   win_shell_probe close-lost                 closes after telling of edits the page lost
 //   win_shell_probe open-dialog                 the open dialog, then quits
 //   win_shell_probe save-dialog <folder> <name> the save dialog, then quits; each question
 //                                              the program asks on the way is reported
@@ -23,6 +24,7 @@
 
 #include "core/paths.hpp"
 #include "core/wide_text_win.hpp"
+#include "platform/win/win_loss_message.hpp"
 #include "platform/win/win_run.hpp"
 #include "platform/win/win_shell.hpp"
 #include "platform/win/win_single_instance.hpp"
@@ -108,6 +110,16 @@ int main() {
     if (mode == "close-unanswered") events.askPageToFinish = [](std::function<void()>) {};
     if (mode == "close-answered") events.askPageToFinish = [](std::function<void()> done) { done(); };
     MainWindow* shown = nullptr;
+    // Longer than the grace: the message must hold the close open until it is gone.
+    if (mode == "close-lost") {
+        events.askPageToFinish = [&shown](std::function<void()> done) {
+            shown->stopCloseGrace();
+            say("telling of the lost edits");
+            showLossMessage(shown->handle(), "Your edits to a.md could not be written to any file", closeGraceMs + 1500);
+            say("the message closed by itself");
+            done();
+        };
+    }
     events.handOver = [&shown](const COPYDATASTRUCT& data) {
         if (const auto handOver = readHandOver(data)) {
             say("hand-over: " + nlohmann::json{{"args", handOver->args},

@@ -1,10 +1,13 @@
 // Test only, loaded with LD_PRELOAD: every look at a path whose name holds "blocks-forever"
 // blocks its thread for good, as a FIFO nobody writes or a network share that stopped
 // answering would. A window test uses it to leave a call pending while the window closes.
+// Syncing a file whose name holds "slow-save" takes six seconds, as on a slow disk: a save
+// still writing when the window has closed.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <stdarg.h>
+#include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -61,4 +64,16 @@ int openat(int folder, const char* path, int flags, ...) {
     const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? va_arg(rest, mode_t) : 0;
     va_end(rest);
     CALL_NEXT(openat, folder, path, flags, mode);
+}
+
+int fsync(int fd) {
+    char link[64];
+    char path[4096] = "";
+    snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    const ssize_t length = readlink(link, path, sizeof path - 1);
+    if (length > 0) {
+        path[length] = '\0';
+        if (strstr(path, "slow-save")) sleep(6);
+    }
+    CALL_NEXT(fsync, fd);
 }

@@ -42,6 +42,23 @@ class Closing(WindowCase):
         print(f"the process ended {time.monotonic() - closed:.1f} s after the close", flush=True)
         self.assertEqual(len(self.entries("beforeClose")), 1)
 
+    def test_a_save_still_writing_when_the_window_has_gone_is_let_finish(self):
+        if not BLOCKING_PATHS:
+            self.fail("QUILLION_BLOCKING_PATHS must name the library that slows marked paths")
+        process, window, loaded = self.start_with_document(LD_PRELOAD=BLOCKING_PATHS)
+        x11.press(window, "s")
+        saving = self.wait_for_entry("calling")
+        time.sleep(0.5)
+        x11.request_close(window)
+        # The close's few seconds for calls pass while the save still syncs; the process
+        # then waits for it rather than ending in the middle of it.
+        self.assertEqual(process.wait(40), 0)
+        with open(saving["path"], "rb") as saved:
+            self.assertEqual(saved.read(), b"saved whole\n")
+        leftovers = [name for name in os.listdir(os.path.dirname(saving["path"]))
+                     if "slow-save" in name and name != "slow-save.md"]
+        self.assertEqual(leftovers, [])
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -150,7 +150,7 @@ describe("keyboard shortcuts", () => {
     press("n");
     await settle();
     // Which file is watched follows the document, whatever command loaded it.
-    const commands = bridge.calls.map((call) => call.method).filter((method) => method !== "WatchMarkdownPath");
+    const commands = bridge.calls.map((call) => call.method).filter((method) => method !== "WatchMarkdownPath" && method !== "TakeStartupNotices");
     expect(commands).toEqual([
       "GetStartupDocument", "OpenMarkdownDialog", "NewDocument", "SaveMarkdown",
     ]);

@@ -43,11 +43,18 @@ describe("a stored draft is never lost to the welcome document", () => {
     expect(storedDraft()?.content).toBe("new work");
   });
 
-  it("writes nothing on close before the start-up decision", async () => {
+  it("keeps text typed before the start-up decision in a recovered file, not over the draft", async () => {
     window.localStorage.setItem("quillion-draft", storedDraftText);
     mountEditor();
     type("typed early");
-    await window.quillionBeforeClose!();
+    const closing = window.quillionBeforeClose!();
+    await settle();
+    expect(bridge.next("SaveMarkdownRecovered").args).toEqual(["Untitled.md", "typed early"]);
+    bridge.next("SaveMarkdownRecovered").resolve("/data/recovered/Untitled (edited here 2026-12-19 1430).md");
+    expect(await closing).toEqual({
+      kept: "/data/recovered/Untitled (edited here 2026-12-19 1430).md",
+      notice: "Kept your edits in /data/recovered/Untitled (edited here 2026-12-19 1430).md (the document has no file)",
+    });
     expect(window.localStorage.getItem("quillion-draft")).toBe(storedDraftText);
   });
 });
@@ -160,7 +167,6 @@ describe("a file that is not valid UTF-8", () => {
     );
     type("café au lait\n");
     await advance(5000);
-    await window.quillionBeforeClose!();
     expect(saveCalls()).toHaveLength(0);
     expect(noticeText()).toMatch(/autosave is off/);
   });
@@ -260,13 +266,16 @@ describe("closing the window", () => {
     await closing;
   });
 
-  it("writes a pending draft at once", async () => {
+  it("writes a pending draft at once, and keeps the text in a recovered file too", async () => {
     mountEditor();
     bridge.next("GetStartupDocument").resolve(null);
     await settle();
     type("unsaved idea");
-    await window.quillionBeforeClose!();
+    const closing = window.quillionBeforeClose!();
+    await settle();
     expect(storedDraft()?.content).toBe("unsaved idea");
+    bridge.next("SaveMarkdownRecovered").resolve("/data/recovered/Untitled (edited here 2026-12-19 1430).md");
+    expect((await closing).kept).toBe("/data/recovered/Untitled (edited here 2026-12-19 1430).md");
   });
 
   it("has nothing to write for a clean file and is gone with the editor", async () => {

@@ -221,11 +221,12 @@ describe("closing the window while autosave is paused", () => {
     const closing = window.quillionBeforeClose!();
     await settle();
     bridge.next("SaveMarkdownBeside").resolve(fileRecord("/notes/a (edited here 2026-12-15 1001).md", "my edits\n"));
-    await closing;
-    await settle();
+    expect(await closing).toEqual({
+      kept: "/notes/a (edited here 2026-12-15 1001).md",
+      notice: "Kept your edits in /notes/a (edited here 2026-12-15 1001).md (the file changed on disk)",
+    });
     expect(bridge.calls.find((call) => call.method === "SaveMarkdownBeside")?.args).toEqual([path, "my edits\n"]);
     expect(callsOf("SaveMarkdown")).toHaveLength(0);
-    expect(noticeText()).toBe("Kept your edits in a (edited here 2026-12-15 1001).md");
     expect(window.localStorage.getItem("quillion-draft")).toBe(draft);
   });
 
@@ -254,15 +255,32 @@ describe("closing the window while autosave is paused", () => {
     expect(callsOf("SaveMarkdown")).toHaveLength(1);
   });
 
-  it("keeps the edits in the local draft when nothing can be written beside the file", async () => {
+  it("keeps the edits in the recovered folder when nothing can be written beside the file", async () => {
     await pausedWithEdits();
     const closing = window.quillionBeforeClose!();
     await settle();
     bridge.next("SaveMarkdownBeside").reject("save /notes/a (edited here 2026-12-15 1001).md: No such file or directory");
-    await closing;
     await settle();
+    expect(bridge.next("SaveMarkdownRecovered").args).toEqual(["a.md", "my edits\n"]);
+    bridge.next("SaveMarkdownRecovered").resolve("/data/recovered/a (edited here 2026-12-15 1001).md");
+    expect((await closing).kept).toBe("/data/recovered/a (edited here 2026-12-15 1001).md");
+  });
+
+  it("says the edits are lost to the disk when neither file can be written, and keeps the draft", async () => {
+    await pausedWithEdits();
+    const closing = window.quillionBeforeClose!();
+    await settle();
+    bridge.next("SaveMarkdownBeside").reject("save /notes/a (edited here 2026-12-15 1001).md: Read-only file system");
+    await settle();
+    bridge.next("SaveMarkdownRecovered").reject("save /data/recovered/a.md: No space left on device");
+    const report = await closing;
+    expect(report.kept).toBeUndefined();
+    expect(report.lost).toBe(
+      "Your edits to a.md could not be written to any file (the file changed on disk). Tried beside the file: " +
+        "save /notes/a (edited here 2026-12-15 1001).md: Read-only file system; in the recovered folder: " +
+        "save /data/recovered/a.md: No space left on device. They are only in the local draft, which a start without a file restores.",
+    );
     expect(storedDraft()).toMatchObject({ name: "a.md", content: "my edits\n" });
-    expect(noticeText()).toMatch(/^Could not write your edits beside a.md \(save .*No such file or directory\): they are in the local draft$/);
   });
 
   it("writes nothing beside a document without edits", async () => {

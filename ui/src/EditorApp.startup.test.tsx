@@ -16,13 +16,30 @@ describe("start-up", () => {
   it("asks once for the start-up document and opens it, leaving a stored draft alone", async () => {
     storeDraft({ name: "d.md", content: "draft", savedAt: "x" });
     mountEditor();
-    expect(bridge.calls.map((call) => call.method)).toEqual(["GetStartupDocument"]);
+    expect(bridge.calls.map((call) => call.method)).toEqual(["TakeStartupNotices", "GetStartupDocument"]);
     bridge.next("GetStartupDocument").resolve(fileRecord("/notes/start.md", "# Start\n"));
     await settle();
     expect(editorText()).toBe("# Start\n");
     expect(noticeText()).toBe("Opened start.md");
     expect(storedDraft()?.content).toBe("draft");
     expect(JSON.parse(window.localStorage.getItem("quillion-recent")!)).toEqual(["/notes/start.md"]);
+  });
+
+  it("shows what the last close kept, over the start-up's own notice, once", async () => {
+    bridge.startupNotices = ["Kept your edits in /n/a (edited here 2026-12-19 1430).md (the file is not valid UTF-8)"];
+    mountEditor();
+    bridge.next("GetStartupDocument").resolve(fileRecord("/notes/start.md", "# Start\n"));
+    await settle();
+    expect(noticeText()).toBe("Kept your edits in /n/a (edited here 2026-12-19 1430).md (the file is not valid UTF-8)");
+    expect(bridge.calls.filter((call) => call.method === "TakeStartupNotices")).toHaveLength(1);
+  });
+
+  it("shows every notice the last run kept, also when the start-up document fails", async () => {
+    bridge.startupNotices = ["Kept your edits in /r/a.md (x)", "Kept your edits in /r/b.md (y)"];
+    mountEditor();
+    bridge.next("GetStartupDocument").reject("open /x.md: No such file or directory");
+    await settle();
+    expect(noticeText()).toBe("Kept your edits in /r/a.md (x) · Kept your edits in /r/b.md (y)");
   });
 
   it("restores the stored draft when there is no start-up document, then writes it again", async () => {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "bridge/close_report.hpp"
 #include "bridge/gate.hpp"
 #include "platform/gtk/gtk_object.hpp"
 
@@ -48,9 +49,11 @@ constexpr const char* keyCountScript = R"js((() => {
 // Waits at most 2 s of the 3 s grace, so the page's hook still has time to write.
 constexpr const char* keysTakenCall = "return await quillionKeysTaken(sent, 50, 2000);";
 
-constexpr const char* beforeCloseScript =
-    "if (typeof window.quillionBeforeClose === \"function\") { await window.quillionBeforeClose(); } "
-    "return true;";
+const std::string beforeCloseScript = "return await " + std::string(bridge::closeHookExpression) + ";";
+
+// How long the message about lost edits stays up before the program ends anyway: a close
+// that nobody sees (a logout, a window manager ending the session) must still end.
+constexpr guint lossAlertSeconds = 120;
 
 // A key press as the display stamped it: one physical press, however often it is dispatched.
 struct PressSeen {
@@ -86,37 +89,86 @@ struct CloseState {
     RecentPresses counted;
     bool asked = false;     // the close began: no new input, the page finishes up
     bool finished = false;  // the page finished or the grace period ran out
+    ClosedWith closedWith;
     GObjectPtr<GCancellable> cancellable = adopt(g_cancellable_new());
     guint timer = 0;
 };
 
 using StatePtr = std::shared_ptr<CloseState>;
 
+void stopGraceTimer(CloseState& state) {
+    if (state.timer != 0) {
+        g_source_remove(state.timer);
+        state.timer = 0;
+    }
+}
+
 void finishClose(const StatePtr& state) {
     if (state->finished) {
         return;
     }
     state->finished = true;
-    if (state->timer != 0) {
-        g_source_remove(state->timer);
-        state->timer = 0;
-    }
+    stopGraceTimer(*state);
     g_cancellable_cancel(state->cancellable.get());
     if (state->window) {
         gtk_window_destroy(state->window);
     }
 }
 
+// Says what was lost before the window goes, for lossAlertSeconds at most.
+void alertLossThenClose(const StatePtr& state, const std::string& lost) {
+    GtkWidget* alert = gtk_message_dialog_new(state->window, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
+                                              GTK_BUTTONS_CLOSE, "Your unsaved edits could not be kept");
+    gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(alert), "%s", lost.c_str());
+    gtk_window_set_title(GTK_WINDOW(alert), "Edits not kept");
+    struct Shown {
+        StatePtr state;
+        GtkWindow* alert;
+        guint timer = 0;
+    };
+    auto* shown = new Shown{state, GTK_WINDOW(alert)};
+    const auto done = [](Shown* shown) {
+        if (shown->timer != 0) g_source_remove(shown->timer);
+        gtk_window_destroy(shown->alert);
+        finishClose(shown->state);
+        delete shown;
+    };
+    g_signal_connect_swapped(alert, "response", G_CALLBACK(+done), shown);
+    shown->timer = g_timeout_add_seconds(
+        lossAlertSeconds,
+        [](gpointer data) -> gboolean {
+            auto* shown = static_cast<Shown*>(data);
+            shown->timer = 0;
+            gtk_dialog_response(GTK_DIALOG(shown->alert), GTK_RESPONSE_CLOSE);
+            return G_SOURCE_REMOVE;
+        },
+        shown);
+    gtk_window_present(GTK_WINDOW(alert));
+}
+
 void runBeforeCloseHook(const StatePtr& state) {
     webkit_web_view_call_async_javascript_function(
-        state->view, beforeCloseScript, -1, nullptr, nullptr, nullptr, state->cancellable.get(),
+        state->view, beforeCloseScript.c_str(), -1, nullptr, nullptr, nullptr, state->cancellable.get(),
         [](GObject* view, GAsyncResult* result, gpointer data) {
             std::unique_ptr<StatePtr> state(static_cast<StatePtr*>(data));
-            // The page's own failure must not keep the window open, so the result is not inspected.
+            // The page's own failure must not keep the window open: it reports nothing.
             g_autoptr(GError) error = nullptr;
             g_autoptr(JSCValue) value = webkit_web_view_call_async_javascript_function_finish(
                 WEBKIT_WEB_VIEW(view), result, &error);
-            finishClose(*state);
+            bridge::CloseReport report;
+            if (value && jsc_value_is_string(value)) {
+                g_autofree char* text = jsc_value_to_string(value);
+                report = bridge::readCloseReport(text);
+            }
+            CloseState& close = **state;
+            if (close.finished) return;
+            const std::string lost = close.closedWith ? close.closedWith(report) : std::string();
+            if (lost.empty() || !close.window) {
+                finishClose(*state);
+                return;
+            }
+            stopGraceTimer(close);
+            alertLossThenClose(*state, lost);
         },
         new StatePtr(state));
 }
@@ -211,10 +263,11 @@ void countKeysForThePage(GtkWindow* window, const StatePtr& state) {
 
 }  // namespace
 
-void installClosePath(GtkWindow* window, WebKitWebView* view) {
+void installClosePath(GtkWindow* window, WebKitWebView* view, ClosedWith closedWith) {
     auto* state = new StatePtr(std::make_shared<CloseState>());
     (*state)->window = window;
     (*state)->view = view;
+    (*state)->closedWith = std::move(closedWith);
     countKeysForThePage(window, *state);
     g_signal_connect_data(
         window, "close-request", G_CALLBACK(onCloseRequest), state,

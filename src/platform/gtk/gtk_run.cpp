@@ -86,6 +86,7 @@ struct WindowOpener {
     MainWindow& main;
     bool developerExtras;
     std::string pageCrash;  // why the page's web process ended, once it did
+    std::string closeLoss;  // the unsaved edits the close could not keep, and why
     std::string mediaBase;  // where the page finds local media ("" for nowhere)
 
     WebKitWebView* open(GtkApplication* application, WebKitNetworkSession* session, bool automation) {
@@ -106,7 +107,10 @@ struct WindowOpener {
             // A drop opens like a second launch naming the files.
             handOvers.post([this, paths = std::move(paths)] { app.OpenFromArgs(paths); });
         });
-        installClosePath(window, view);
+        installClosePath(window, view, [this](const bridge::CloseReport& report) {
+            closeLoss = bridge::keepCloseReport(app, report).value_or("");
+            return closeLoss;
+        });
         installPageCrashReport(view, [this](std::string error) { pageCrash = std::move(error); });
         if (automation) {
             g_signal_connect_swapped(view, "close", G_CALLBACK(gtk_window_close), window);
@@ -151,8 +155,9 @@ RunEnd Run(App& app, int argc, char** argv) {
     int status = 0;
     bool settled = true;
     std::string pageCrash;
+    std::string closeLoss;
     {
-        WindowOpener opener{app, shell, parts->bridge, work, handOvers, main, inspector, {}, {}};
+        WindowOpener opener{app, shell, parts->bridge, work, handOvers, main, inspector, {}, {}, {}};
         LaunchHandlers handlers;
         handlers.firstLaunch = [&](GtkApplication* application) {
             started = true;
@@ -193,12 +198,15 @@ RunEnd Run(App& app, int argc, char** argv) {
         const bool handOversEnded = handOvers.stop(deadline);
         settled = work.waitForAll(deadline) && handOversEnded;
         pageCrash = std::move(opener.pageCrash);
+        closeLoss = std::move(opener.closeLoss);
     }
     RunEnd end;
     if (status != 0) {
         end.result = fail("the application could not start (status " + std::to_string(status) + ")");
     } else if (!pageCrash.empty()) {
         end.result = fail(pageCrash);
+    } else if (!closeLoss.empty()) {
+        end.result = fail(closeLoss);
     }
     if (!settled) {
         // A call blocked for good (a file that never answers) still uses these; they stay

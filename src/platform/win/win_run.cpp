@@ -9,9 +9,11 @@
 #include <memory>
 #include <optional>
 
+#include "bridge/close_report.hpp"
 #include "bridge/gate.hpp"
 #include "core/background_work.hpp"
 #include "core/wide_text_win.hpp"
+#include "platform/win/win_loss_message.hpp"
 #include "platform/win/win_runtime.hpp"
 #include "platform/win/win_shell.hpp"
 #include "platform/win/win_single_instance.hpp"
@@ -55,6 +57,7 @@ struct Parts {
     std::optional<MainWindow> window;
     std::optional<WinShell> shell;
     std::optional<Error> viewFailed;
+    std::optional<std::string> closeLoss;  // the unsaved edits the close could not keep
 };
 
 RunEnd Run(App& app, const std::vector<std::string>& args, void (*log)(const std::string&)) {
@@ -71,7 +74,16 @@ RunEnd Run(App& app, const std::vector<std::string>& args, void (*log)(const std
     auto parts = std::make_unique<Parts>();
     Parts& p = *parts;
     WindowEvents events;
-    events.askPageToFinish = [&p](std::function<void()> done) { p.page->askToFinish(std::move(done)); };
+    events.askPageToFinish = [&p, &app](std::function<void()> done) {
+        p.page->askToFinish([&p, &app, done = std::move(done)](const std::string& report) {
+            p.closeLoss = bridge::keepCloseReport(app, bridge::readCloseReport(report));
+            if (p.closeLoss && p.window) {
+                p.window->stopCloseGrace();
+                showLossMessage(p.window->handle(), *p.closeLoss);
+            }
+            done();
+        });
+    };
     events.resized = [&p](RECT client) {
         if (p.page) p.page->resize(client);
     };
@@ -109,7 +121,9 @@ RunEnd Run(App& app, const std::vector<std::string>& args, void (*log)(const std
     const auto deadline = std::chrono::steady_clock::now() + shutdownGrace;
     const bool handOversEnded = p.handOvers.stop(deadline);
     const bool callsEnded = p.work.waitForAll(deadline);
-    RunEnd end{p.viewFailed ? Result<void>(tl::unexpected(*p.viewFailed)) : Result<void>()};
+    RunEnd end{p.viewFailed ? Result<void>(tl::unexpected(*p.viewFailed))
+                 : p.closeLoss ? Result<void>(fail(*p.closeLoss))
+                               : Result<void>()};
     if (!handOversEnded || !callsEnded) {
         // A call blocked for good still uses these; they stay alive until the caller ends
         // the process.

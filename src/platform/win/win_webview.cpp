@@ -7,6 +7,7 @@
 #include <WebView2.h>
 
 #include "bridge/asset_server.hpp"
+#include "bridge/close_report.hpp"
 #include "bridge/media_server.hpp"
 #include "bridge/dispatcher.hpp"
 #include "bridge/gate.hpp"
@@ -39,11 +40,11 @@ constexpr const char* postExpression = R"JS((() => {
   });
 })())JS";
 
-constexpr const wchar_t* finishedMessage = L"quillion:finished";
-constexpr const wchar_t* beforeCloseScript =
-    L"(async () => { try { if (typeof window.quillionBeforeClose === \"function\") "
-    L"await window.quillionBeforeClose(); } finally { "
-    L"window.chrome.webview.postMessage(\"quillion:finished\"); } })();";
+// Followed by the close hook's report.
+constexpr std::wstring_view finishedMessage = L"quillion:finished:";
+const std::wstring beforeCloseScript =
+    L"(async () => { let report = \"{}\"; try { report = await " + toWide(bridge::closeHookExpression) +
+    L"; } catch {} finally { window.chrome.webview.postMessage(\"quillion:finished:\" + report); } })();";
 
 using CreateEnvironment = HRESULT(STDAPICALLTYPE*)(PCWSTR, PCWSTR, ICoreWebView2EnvironmentOptions*,
                                                   ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler*);
@@ -114,7 +115,7 @@ struct PageView::State : std::enable_shared_from_this<PageView::State> {
     ComRef<ICoreWebView2Controller> controller;
     ComRef<ICoreWebView2> view;
     bool firstLoadDone = false;
-    std::function<void()> finished;
+    std::function<void(std::string)> finished;
 
     State(App& app, HWND window, std::string secret, WebViewHooks hooks)
         : app(app), window(window), secret(std::move(secret)), hooks(std::move(hooks)), dispatcher(app) {}
@@ -326,8 +327,8 @@ HRESULT PageView::State::receive(ICoreWebView2WebMessageReceivedEventArgs* args)
     if (FAILED(args->TryGetWebMessageAsString(&text))) return S_OK;
     const std::wstring message = text ? text : L"";
     ::CoTaskMemFree(text);
-    if (message == finishedMessage) {
-        if (auto finish = std::exchange(finished, nullptr)) finish();
+    if (message.starts_with(finishedMessage)) {
+        if (auto finish = std::exchange(finished, nullptr)) finish(toUtf8(message.substr(finishedMessage.size())));
         return S_OK;
     }
     const auto envelope = nlohmann::json::parse(toUtf8(message), nullptr, false);
@@ -375,13 +376,13 @@ void PageView::runScript(const std::string& script) {
     if (state_->view) state_->view->ExecuteScript(toWide(script).c_str(), nullptr);
 }
 
-void PageView::askToFinish(std::function<void()> done) {
+void PageView::askToFinish(std::function<void(std::string report)> done) {
     if (!state_->view) {
-        done();
+        done("{}");
         return;
     }
     state_->finished = std::move(done);
-    state_->view->ExecuteScript(beforeCloseScript, nullptr);
+    state_->view->ExecuteScript(beforeCloseScript.c_str(), nullptr);
 }
 
 }  // namespace quillion::win

@@ -38,8 +38,9 @@ public:
 
     void resize(RECT client);
     void runScript(const std::string& script);
-    // The page finishes what it must keep, then done runs (at most once).
-    void askToFinish(std::function<void()> done);
+    // The page finishes what it must keep, then done runs (at most once) with the page's
+    // report as JSON text (bridge/close_report.hpp); "{}" from a page that reports nothing.
+    void askToFinish(std::function<void(std::string report)> done);
 
 private:
     struct State;

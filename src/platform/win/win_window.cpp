@@ -103,6 +103,10 @@ void MainWindow::requestClose() {
     });
 }
 
+void MainWindow::stopCloseGrace() {
+    if (window_) ::KillTimer(window_, closeGraceTimer);
+}
+
 void MainWindow::finishClose() {
     if (window_ == nullptr) return;
     ::KillTimer(window_, closeGraceTimer);

@@ -53,6 +53,9 @@ public:
     void restore();  // back to normal size and position from minimised or maximised
     // Asks the page first (see WindowEvents), as the close button does.
     void requestClose();
+    // The close waits past closeGraceMs from now on (a message the user must read first);
+    // done, called as before, still closes.
+    void stopCloseGrace();
 
 private:
     void finishClose();

@@ -4,8 +4,9 @@ import "../backend/bridgeGlobals";
 import { callBackend } from "../backend/callBackend";
 import { failureText } from "../backend/failureText";
 import type { WriteQueue } from "../files/writeQueue";
-import { keepEditsBeside, type PausedEdits } from "../outsideChanges/keepEditsBeside";
 import { isNotSaved } from "../backend/documentRecord";
+import { keepUnsavedEdits } from "../closing/keepUnsavedEdits";
+import { unsavedAtClose, type AutosaveOutcome } from "../closing/unsavedAtClose";
 import type { OwnWrites } from "../outsideChanges/ownWrites";
 import { toFileText } from "../text/lineBreaks";
 import type { SessionAction, SessionDocument } from "../session/sessionReducer";
@@ -14,9 +15,7 @@ import type { StartupState } from "../startup/startupState";
 
 export const autosaveDelay = 1400;
 
-// What an autosave run ended with: the edits it did not write because another program
-// changed the file meanwhile, or nothing.
-type AutosaveRun = () => Promise<PausedEdits | undefined>;
+type AutosaveRun = () => Promise<AutosaveOutcome>;
 
 interface PendingAutosave {
   timer: ReturnType<typeof setTimeout>;
@@ -46,6 +45,8 @@ export function useAutosave(
   const pending = useRef<PendingAutosave | undefined>(undefined);
   // A run whose timer has fired and whose write is not yet answered.
   const running = useRef<ReturnType<AutosaveRun> | undefined>(undefined);
+  // How the latest run ended: a close tells from it why edits are not in their file.
+  const lastRun = useRef<AutosaveOutcome>(undefined);
   const shown = useRef({ document, dirty });
   shown.current = { document, dirty };
   const { id, name, path, content, lineBreak, autosaveOff, version, outsideChange } = document;
@@ -72,13 +73,15 @@ export function useAutosave(
           });
           if (typeof outcome === "string") {
             dispatch({ type: "outsideChange", documentId: id, change: outcome });
-            return { path, name, fileText };
+            return { paused: outcome };
           }
           dispatch({ type: "autosaved", record: outcome, documentId: id, path, written: content });
+          return { written: content };
         } catch (failure) {
-          dispatch({ type: "notice", text: `Autosave failed: ${failureText(failure)}` });
+          const reason = failureText(failure);
+          dispatch({ type: "notice", text: `Autosave failed: ${reason}` });
+          return { failed: reason };
         }
-        return undefined;
       };
     } else {
       if (!mayWriteDraft(startup, id, name, content)) return;
@@ -99,6 +102,7 @@ export function useAutosave(
       pending.current = undefined;
       const ran = run();
       running.current = ran;
+      void ran.then((outcome) => (lastRun.current = outcome));
       void ran.finally(() => {
         if (running.current === ran) running.current = undefined;
       });
@@ -111,32 +115,27 @@ export function useAutosave(
   }, [id, name, path, content, lineBreak, autosaveOff, version, outsideChange, dirty, startup, dispatch, writes, ownWrites]);
 
   // The desktop shell calls this when the window is asked to close and waits a moment
-  // for it: what would have been autosaved is written now, and edits that may not go into
-  // their file go beside it, without asking.
+  // for it: what would have been autosaved is written now, and edits that are then in no
+  // file (the write failed, autosave is off or paused, there is no file) are kept in a new
+  // one, without asking. The answer tells the shell where, or why nothing could be kept.
   useEffect(() => {
     window.quillionBeforeClose = async () => {
       const due = pending.current;
-      let paused: PausedEdits | undefined;
+      let awaited: AutosaveOutcome;
       if (due) {
         clearTimeout(due.timer);
         pending.current = undefined;
-        paused = await due.run();
+        awaited = await due.run();
       } else {
-        paused = await running.current;
-        await writes.idle();
-        const { document, dirty } = shown.current;
-        if (!paused && document.path && dirty && document.outsideChange) {
-          paused = {
-            path: document.path,
-            name: document.name,
-            fileText: toFileText(document.content.toString(), document.lineBreak),
-          };
-        }
+        awaited = await running.current;
       }
-      if (paused) await keepEditsBeside(paused, writes, dispatch);
+      await writes.idle();
+      const { document, dirty } = shown.current;
+      const edits = unsavedAtClose(document, dirty, awaited, lastRun.current);
+      return edits ? keepUnsavedEdits(edits, writes) : {};
     };
     return () => {
       delete window.quillionBeforeClose;
     };
-  }, [writes, dispatch]);
+  }, [writes]);
 }

@@ -1,3 +1,4 @@
+import type { CloseReport } from "../closing/keepUnsavedEdits";
 import type { Backend } from "./documentRecord";
 
 export type Unsubscribe = () => void;
@@ -11,8 +12,9 @@ declare global {
   interface Window {
     bridge?: { app?: { App?: Backend }; mediaBase?: string };
     bridgeEvents?: Partial<BridgeEvents>;
-    // Called by the desktop shell when the window is asked to close.
-    quillionBeforeClose?: () => Promise<void>;
+    // Called by the desktop shell when the window is asked to close; says what it kept
+    // where, or what it could not keep, so that the shell can tell the user.
+    quillionBeforeClose?: () => Promise<CloseReport>;
   }
 }
 

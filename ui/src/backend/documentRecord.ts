@@ -43,6 +43,10 @@ export interface Backend {
   SaveMarkdownAs(suggestedPath: string, content: string): Promise<DocumentRecord | null>;
   // A new file beside path, never over an existing one; the record of the file written.
   SaveMarkdownBeside(path: string, content: string): Promise<DocumentRecord>;
+  // A new private file in the back end's recovered folder, named after name; its path.
+  SaveMarkdownRecovered(name: string, content: string): Promise<string>;
+  // What the last run left to be shown at this start ("Kept your edits in …"), once.
+  TakeStartupNotices(): Promise<string[]>;
   // From now on "document:changed" tells of versions of this file that another program
   // made; "" watches nothing.
   WatchMarkdownPath(path: string): Promise<null>;

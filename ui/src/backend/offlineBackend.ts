@@ -9,7 +9,7 @@ function record(name: string, path: string, content: string): Promise<DocumentRe
 const needsDesktop = "exporting and printing need the desktop program";
 
 // Stands in for the desktop back end when the page runs in a plain browser: it never
-// touches a file, never fails and keeps no state.
+// touches a file, fails only to keep edits in a file of its own, and keeps no state.
 export const offlineBackend: Backend = {
   NewDocument: () => record("Untitled.md", "", welcomeMarkdown),
   GetStartupDocument: () => Promise.resolve(null),
@@ -19,6 +19,9 @@ export const offlineBackend: Backend = {
   SaveMarkdown: (path: string, content: string) => record(lastPathSegment(path), path, content),
   SaveMarkdownAs: (_suggestedPath, content) => record("Untitled.md", "", content),
   SaveMarkdownBeside: (path, content) => record(lastPathSegment(path), path, content),
+  // It has no folder of its own: edits it cannot keep stay in the page's draft.
+  SaveMarkdownRecovered: () => Promise.reject("there is no desktop back end to keep the edits in a file"),
+  TakeStartupNotices: () => Promise.resolve([]),
   // Its records carry no file facts, so the page never compares and nothing needs watching.
   WatchMarkdownPath: () => Promise.resolve(null),
   ExamineMarkdownPath: () => Promise.resolve(null),

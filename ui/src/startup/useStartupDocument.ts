@@ -6,7 +6,8 @@ import { readDraft } from "../autosave/draft";
 import type { StartupState } from "./startupState";
 
 // Once, when the editor is first shown: the document named on the command line, else the
-// stored draft.
+// stored draft; then what the last run's close left to say (where it kept unsaved edits),
+// which stands over the start-up's own notice.
 export function useStartupDocument(
   dispatch: Dispatch<SessionAction>,
   session: RefObject<SessionState>,
@@ -14,6 +15,13 @@ export function useStartupDocument(
 ): void {
   useEffect(() => {
     let shown = true;
+    const lastRunNotices = callBackend((backend) => backend.TakeStartupNotices()).catch(() => []);
+    const showLastRunNotices = () =>
+      lastRunNotices.then((notices) => {
+        if (shown && Array.isArray(notices) && notices.length > 0) {
+          dispatch({ type: "notice", text: notices.join(" · ") });
+        }
+      });
     callBackend((backend) => backend.GetStartupDocument()).then(
       (record) => {
         if (!shown) return;
@@ -24,12 +32,14 @@ export function useStartupDocument(
           if (draft) dispatch({ type: "load", record: draft, notice: "Restored autosaved draft" });
         }
         setStartup({ phase: "decided" });
+        void showLastRunNotices();
       },
       (failure) => {
         if (!shown) return;
         dispatch({ type: "notice", text: failureText(failure) });
         const { id, name, content } = session.current.document;
         setStartup({ phase: "failed", kept: { id, name, content } });
+        void showLastRunNotices();
       },
     );
     return () => {

@@ -7,7 +7,7 @@ type Method = keyof Backend;
 export interface FakeCall {
   method: Method;
   args: unknown[];
-  resolve(value: DocumentRecord | FileFacts | NotSaved | string | boolean | null): void;
+  resolve(value: DocumentRecord | FileFacts | NotSaved | string | string[] | boolean | null): void;
   reject(reason: unknown): void;
   settled: boolean;
 }
@@ -27,6 +27,8 @@ export interface FakeBridge {
   disk: Map<string, FileFacts | null>;
   // False: looks at files wait for the test's answer like every other call.
   answerLooks: boolean;
+  // What the back end kept for this start (answered at once).
+  startupNotices: string[];
 }
 
 const methods: Method[] = [
@@ -37,6 +39,8 @@ const methods: Method[] = [
   "SaveMarkdown",
   "SaveMarkdownAs",
   "SaveMarkdownBeside",
+  "SaveMarkdownRecovered",
+  "TakeStartupNotices",
   "WatchMarkdownPath",
   "ExamineMarkdownPath",
   "ChooseExportPath",
@@ -75,6 +79,7 @@ export function installFakeBridge(): FakeBridge {
             // Answered at once, the look from the fake disk, so that tests about other
             // things need not answer them; they are still recorded in calls.
             if (method === "WatchMarkdownPath") call.resolve(null);
+            if (method === "TakeStartupNotices") call.resolve(fake.startupNotices);
             if (method === "ExamineMarkdownPath" && fake.answerLooks) call.resolve(disk.get(String(args[0])) ?? null);
             if (method === "SaveMarkdown" && typeof args[2] === "string" && disk.has(String(args[0]))) {
               const there = disk.get(String(args[0]));
@@ -110,6 +115,7 @@ export function installFakeBridge(): FakeBridge {
     listenerCount: (event) => listeners.get(event)?.size ?? 0,
     disk,
     answerLooks: true,
+    startupNotices: [],
   };
   return fake;
 }

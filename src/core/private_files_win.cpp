@@ -1,0 +1,34 @@
+#include "core/private_files.hpp"
+
+#include <windows.h>
+
+#include <cstdlib>
+
+#include "core/file_store.hpp"
+#include "core/wide_text_win.hpp"
+
+namespace quillion {
+
+// The local application-data folder grants access to its user (and the system) alone, and
+// what is made inside it inherits that: the shared file store's writes are private there.
+
+std::string userDataFolder() {
+    const wchar_t* local = ::_wgetenv(L"LOCALAPPDATA");
+    if (local == nullptr || local[0] == L'\0') return {};
+    return toUtf8(local) + "\\Quillion";
+}
+
+Result<void> createPrivateFolder(const std::string& folder) { return createFolders(folder); }
+
+Result<bool> writeNewPrivateFile(const std::string& path, std::string_view content) {
+    return writeNewFile(path, content);
+}
+
+Result<void> replacePrivateFile(const std::string& path, std::string_view content) {
+    return replaceFileContent(path, content);
+}
+
+// Windows gives out handles until memory runs short; there is no small limit to keep back from.
+void holdDescriptorInReserve() {}
+
+}  // namespace quillion
