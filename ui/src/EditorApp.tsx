@@ -4,6 +4,7 @@ import { useAutosave } from "./autosave/useAutosave";
 import * as snippets from "./commands/snippets";
 import { useEditingCommands } from "./commands/useEditingCommands";
 import { useShortcuts } from "./commands/useShortcuts";
+import { HeadingList } from "./components/HeadingList";
 import { Panes } from "./components/Panes";
 import { Rail } from "./components/Rail";
 import { StatusBar } from "./components/StatusBar";
@@ -17,6 +18,8 @@ import { useHandedDocuments } from "./files/useHandedDocuments";
 import { createWriteQueue } from "./files/writeQueue";
 import { createOwnWrites } from "./outsideChanges/ownWrites";
 import { useOutsideChanges } from "./outsideChanges/useOutsideChanges";
+import type { Heading } from "./preview/headings";
+import { ShownPreview } from "./preview/shownPreview";
 import { readRecentFiles } from "./recent/recentFiles";
 import { historyDepths } from "./session/history";
 import { initialSession, isDirty, sessionReducer, shownName } from "./session/sessionReducer";
@@ -49,6 +52,8 @@ export function EditorApp() {
   const [viewMode, setViewMode] = useState<ViewMode>("split");
   const [recentFilter, setRecentFilter] = useState("");
   const [theme, toggleTheme] = useTheme();
+  const [preview] = useState(() => new ShownPreview());
+  const [headingsOpen, setHeadingsOpen] = useState(false);
 
   const { document } = session;
   const dirty = isDirty(session);
@@ -68,8 +73,21 @@ export function EditorApp() {
       italic: () => editing.wrap(...snippets.italic),
       find: editing.find,
       replace: editing.replace,
+      headings: () => setHeadingsOpen(true),
     }),
     [files, editing],
+  );
+  const headingList = useMemo(
+    () => ({
+      onJump: (heading: Heading) => {
+        setHeadingsOpen(false);
+        editor.goToLine(heading.line);
+        editor.focus();
+        preview.reveal(heading.block);
+      },
+      onClose: () => setHeadingsOpen(false),
+    }),
+    [editor, preview],
   );
 
   const rename = useMemo(
@@ -113,8 +131,16 @@ export function EditorApp() {
           onToggleTheme={toggleTheme}
         />
         <Toolbar commands={editing} canUndo={session.undoDepth > 0} canRedo={session.redoDepth > 0} />
-        <Panes viewMode={viewMode} content={document.content} documentPath={document.path} editor={editor} />
+        <Panes
+          viewMode={viewMode}
+          content={document.content}
+          documentPath={document.path}
+          editor={editor}
+          preview={preview}
+          headingsWanted={headingsOpen}
+        />
         <StatusBar dirty={dirty} content={document.content} notice={session.notice} />
+        {headingsOpen && <HeadingList preview={preview} {...headingList} />}
       </section>
     </main>
   );
