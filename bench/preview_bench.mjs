@@ -9,6 +9,7 @@
 //                         that do not pass it
 //   first blocks          open: renderDocument until it hands over its first piece
 //   renderDocument        open: all pieces
+//   headingsOf            the heading list's headings, read from the rendered blocks
 //     node preview_bench.mjs RUNS FILE...
 import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { createRequire } from "node:module";
@@ -22,7 +23,7 @@ const keysPerRun = 20;
 
 const { build } = await import(pathToFileURL(createRequire(join(uiRoot, "package.json")).resolve("vite")).href);
 const outDir = mkdtempSync(join(tmpdir(), "quillion-preview-bench-"));
-const entries = ["renderPreview", "previewDocument", "textEdit"];
+const entries = ["renderPreview", "previewDocument", "textEdit", "headings"];
 try {
   await build({
     configFile: false,
@@ -39,7 +40,7 @@ try {
     },
   });
   const load = (name) => import(pathToFileURL(join(outDir, `${name}.js`)).href);
-  const [{ renderPreview }, { renderDocument, renderEdit }, { editBetween }] = await Promise.all(entries.map(load));
+  const [{ renderPreview }, { renderDocument, renderEdit }, { editBetween }, { headingsOf }] = await Promise.all(entries.map(load));
 
   const texts = files.map((file) => [basename(file, ".md"), readFileSync(file, "utf8")]);
   renderPreview(texts[0][1]); // the first calls also compile the code
@@ -74,6 +75,7 @@ try {
       );
       record("renderDocument: first blocks", doc, run, firstBlocksMs);
       record("renderDocument", doc, run, openMs);
+      record("headingsOf", doc, run, timed(() => headingsOf(opened.blockHtml, opened.blockStarts))[0]);
 
       const keyTimes = [];
       const diffTimes = [];

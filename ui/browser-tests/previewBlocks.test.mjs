@@ -1,23 +1,11 @@
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
-import { mkdtempSync, readFileSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { describe, it } from "node:test";
+import { benchDocument } from "./support/benchDocument.mjs";
 import { artifactsDir } from "./support/browser.mjs";
 import { editorText, openEditorForEachTest, pasteIntoEditor, selectInEditor, setEditorText } from "./support/editor.mjs";
 
 const paragraphs = Array.from({ length: 30 }, (_, index) => `Paragraph ${index} of the preview.`);
-
-function benchDocument(name) {
-  const outDir = mkdtempSync(join(tmpdir(), "quillion-preview-doc-"));
-  try {
-    execFileSync("python3", [new URL("../../bench/gen_docs.py", import.meta.url).pathname, outDir, name]);
-    return readFileSync(join(outDir, `${name}.md`), "utf8");
-  } finally {
-    rmSync(outDir, { recursive: true, force: true });
-  }
-}
 
 describe("preview by blocks", () => {
   const browser = openEditorForEachTest();
@@ -85,8 +73,7 @@ describe("preview by blocks", () => {
 
   it("shows a 1 MB document's first screen before the rest is rendered, and holds only what is near the viewport", async () => {
     const { page, editor, preview } = browser.opened;
-    // Without its videos, which would reach for addresses this machine cannot resolve.
-    const text = benchDocument("1m").replace(/^::video\[.*$/gm, "");
+    const text = benchDocument("1m");
     const headings = text.match(/^## .*$/gm).map((heading) => heading.slice(3));
     // Counts the article's blocks each time the preview changes.
     await preview.evaluate((article) => {

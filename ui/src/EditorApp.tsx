@@ -4,6 +4,7 @@ import { useAutosave } from "./autosave/useAutosave";
 import * as snippets from "./commands/snippets";
 import { useEditingCommands } from "./commands/useEditingCommands";
 import { useShortcuts } from "./commands/useShortcuts";
+import { HeadingList } from "./components/HeadingList";
 import { Panes } from "./components/Panes";
 import { Rail } from "./components/Rail";
 import { StatusBar } from "./components/StatusBar";
@@ -18,6 +19,8 @@ import { useHandedDocuments } from "./files/useHandedDocuments";
 import { createWriteQueue } from "./files/writeQueue";
 import { createOwnWrites } from "./outsideChanges/ownWrites";
 import { useOutsideChanges } from "./outsideChanges/useOutsideChanges";
+import type { Heading } from "./preview/headings";
+import { ShownPreview } from "./preview/shownPreview";
 import { readRecentFiles } from "./recent/recentFiles";
 import { historyDepths } from "./session/history";
 import { initialSession, isDirty, sessionReducer, shownName } from "./session/sessionReducer";
@@ -51,6 +54,8 @@ export function EditorApp() {
   const [recentFilter, setRecentFilter] = useState("");
   const [theme, toggleTheme] = useTheme();
   const [exportMenuOpen, setExportMenuOpen] = useState(false);
+  const [preview] = useState(() => new ShownPreview());
+  const [headingsOpen, setHeadingsOpen] = useState(false);
 
   const { document } = session;
   const dirty = isDirty(session);
@@ -81,8 +86,21 @@ export function EditorApp() {
       replace: editing.replace,
       print: exports.print,
       exportMenu: () => setExportMenuOpen(true),
+      headings: () => setHeadingsOpen(true),
     }),
     [files, editing, exports],
+  );
+  const headingList = useMemo(
+    () => ({
+      onJump: (heading: Heading) => {
+        setHeadingsOpen(false);
+        editor.goToLine(heading.line);
+        editor.focus();
+        preview.reveal(heading.block);
+      },
+      onClose: () => setHeadingsOpen(false),
+    }),
+    [editor, preview],
   );
 
   const rename = useMemo(
@@ -129,8 +147,16 @@ export function EditorApp() {
           onToggleTheme={toggleTheme}
         />
         <Toolbar commands={editing} canUndo={session.undoDepth > 0} canRedo={session.redoDepth > 0} />
-        <Panes viewMode={viewMode} content={document.content} documentPath={document.path} editor={editor} />
+        <Panes
+          viewMode={viewMode}
+          content={document.content}
+          documentPath={document.path}
+          editor={editor}
+          preview={preview}
+          headingsWanted={headingsOpen}
+        />
         <StatusBar dirty={dirty} content={document.content} notice={session.notice} />
+        {headingsOpen && <HeadingList preview={preview} {...headingList} />}
       </section>
     </main>
   );

@@ -37,7 +37,7 @@ export async function startSession() {
   const browser = await chromium.launch({ executablePath: "/usr/bin/chromium", headless: true, args: chromiumArgs, env });
   return {
     url: server.url,
-    openEditor: (viewport) => openEditor(browser, server.url, viewport),
+    openEditor: (viewport, options) => openEditor(browser, server.url, viewport, options),
     async close() {
       await browser.close();
       await server.close();
@@ -46,8 +46,10 @@ export async function startSession() {
   };
 }
 
-async function openEditor(browser, url, viewport = { width: 1280, height: 800 }) {
+// initScript: run in the page before its own script, as the desktop shell installs its bridge.
+async function openEditor(browser, url, viewport = { width: 1280, height: 800 }, { initScript, initArg } = {}) {
   const context = await browser.newContext({ viewport });
+  if (initScript) await context.addInitScript(initScript, initArg);
   context.setDefaultTimeout(5000);
   const page = await context.newPage();
   const problems = [];

@@ -13,6 +13,8 @@ describe("shortcutFor", () => {
     ["Z", { ctrlKey: true, shiftKey: true }, "redo"],
     ["y", { metaKey: true }, "redo"],
     ["o", { ctrlKey: true }, "open"],
+    ["O", { ctrlKey: true, shiftKey: true }, "headings"],
+    ["O", { shiftKey: true }, undefined],
     ["n", { ctrlKey: true }, "new"],
     ["B", { ctrlKey: true, shiftKey: true }, "bold"],
     ["i", { ctrlKey: true, altKey: true }, "italic"],

@@ -1,4 +1,4 @@
-export type ShortcutCommand = "save" | "undo" | "redo" | "open" | "new" | "bold" | "italic" | "find" | "replace" | "print" | "exportMenu";
+export type ShortcutCommand = "save" | "undo" | "redo" | "open" | "new" | "bold" | "italic" | "find" | "replace" | "print" | "exportMenu" | "headings";
 
 interface KeyPress {
   key?: string;
@@ -14,7 +14,7 @@ export function shortcutFor(event: KeyPress): ShortcutCommand | undefined {
   if (key === "s") return "save";
   if (key === "z" && !event.shiftKey) return "undo";
   if (key === "y" || key === "z") return "redo";
-  if (key === "o") return "open";
+  if (key === "o") return event.shiftKey ? "headings" : "open";
   if (key === "n") return "new";
   if (key === "b") return "bold";
   if (key === "i") return "italic";

@@ -1,6 +1,7 @@
 import type { Text } from "@codemirror/state";
 import { EditorPane } from "../editor/EditorPane";
 import type { EditorSession } from "../editor/editorSession";
+import type { ShownPreview } from "../preview/shownPreview";
 import { PreviewPane } from "./PreviewPane";
 import type { ViewMode } from "./ViewModeSwitch";
 
@@ -9,9 +10,12 @@ interface Props {
   content: Text;
   documentPath: string;
   editor: EditorSession;
+  preview: ShownPreview;
+  // Whether the heading list is open, which reads the preview's blocks in every view mode.
+  headingsWanted: boolean;
 }
 
-export function Panes({ viewMode, content, documentPath, editor }: Props) {
+export function Panes({ viewMode, content, documentPath, editor, preview, headingsWanted }: Props) {
   return (
     <div className={`panes ${viewMode}`}>
       {viewMode !== "preview" && <EditorPane editor={editor} />}
@@ -20,6 +24,8 @@ export function Panes({ viewMode, content, documentPath, editor }: Props) {
         shown={viewMode !== "edit"}
         besideEditor={viewMode === "split"}
         documentPath={documentPath}
+        preview={preview}
+        wanted={headingsWanted}
       />
     </div>
   );

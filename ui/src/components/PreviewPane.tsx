@@ -4,6 +4,7 @@ import { mediaBase } from "../backend/bridgeGlobals";
 import { typedInBurst } from "../editor/typingBursts";
 import { documentFolder, type MediaPlace } from "../preview/mediaAddress";
 import { PreviewArticle } from "../preview/PreviewArticle";
+import type { ShownPreview } from "../preview/shownPreview";
 import { usePreviewHtml } from "../preview/usePreviewHtml";
 import { useThrottled } from "../timing/useThrottled";
 
@@ -14,6 +15,10 @@ interface Props {
   besideEditor: boolean;
   // The document's file, "" for none: its folder is where relative pictures are found.
   documentPath: string;
+  // Where each rendering goes for the heading list, which wants the current text's blocks
+  // (wanted) even while the pane is hidden.
+  preview: ShownPreview;
+  wanted: boolean;
 }
 
 // Beside the editor the preview follows a key on its own at most once a frame and in a frame
@@ -27,7 +32,7 @@ export const previewIntervalMs = 16;
 // so that its deferred render and each finished preview re-render this pane alone rather
 // than the whole window, which on a long document costs a key its time. It stays mounted
 // while the pane is hidden, so the preview is ready when the pane comes back.
-export const PreviewPane = memo(function PreviewPane({ content, shown, besideEditor, documentPath }: Props) {
+export const PreviewPane = memo(function PreviewPane({ content, shown, besideEditor, documentPath, preview, wanted }: Props) {
   const media = useMediaPlace(documentPath);
   // A pane shown again catches up at once.
   const wasShown = useRef(shown);
@@ -35,15 +40,15 @@ export const PreviewPane = memo(function PreviewPane({ content, shown, besideEdi
     wasShown.current = shown;
   });
   const typing = besideEditor && wasShown.current;
-  const text = useTextWhileShown(content, shown);
+  const text = useTextWhileShown(content, shown || wanted);
   const withKey = typing && typedInBurst(text);
   const followed = useThrottled(text, typing ? previewIntervalMs : 0);
   const deferred = useDeferredValue(followed);
-  const blocks = usePreviewHtml(withKey ? text : deferred, media);
+  const blocks = usePreviewHtml(withKey ? text : deferred, media, preview);
   if (!shown) return null;
   return (
     <section className="previewPane" aria-label="Markdown preview">
-      <PreviewArticle blocks={blocks} mediaBase={media?.base} />
+      <PreviewArticle blocks={blocks} mediaBase={media?.base} preview={preview} />
     </section>
   );
 });

@@ -108,6 +108,13 @@ export class EditorSession {
     this.view?.focus();
   }
 
+  /** Puts the caret at the start of line (counted from 0), shown at the editor's top. */
+  goToLine(line: number): void {
+    const { doc } = this.current;
+    const { from } = doc.line(Math.min(Math.max(line, 0), doc.lines - 1) + 1);
+    this.dispatch({ selection: { anchor: from }, effects: EditorView.scrollIntoView(from, { y: "start", yMargin: 14 }) });
+  }
+
   /** Opens the search panel, with the focus in its replace field when asked. */
   openSearch(replace: boolean): void {
     const view = this.view;

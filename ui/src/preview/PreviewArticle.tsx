@@ -1,5 +1,6 @@
 import { useEffect, useLayoutEffect, useMemo, useRef } from "react";
 import { localPictures } from "./localPictures";
+import type { ShownPreview } from "./shownPreview";
 import type { PreviewBlocks } from "./usePreviewHtml";
 import { WindowedArticle } from "./windowedArticle";
 
@@ -7,6 +8,8 @@ interface Props {
   blocks: PreviewBlocks;
   // Where local media loads from, when the shell serves it.
   mediaBase?: string;
+  // Told how to bring a block into view while the article is on the page.
+  preview?: ShownPreview;
 }
 
 // The preview's article. Only the blocks near the pane's viewport are on the page, and only
@@ -15,7 +18,7 @@ interface Props {
 // A local picture shows the file as it is now whenever its block is put in anew and
 // whenever the window comes back to the front (as after editing the picture elsewhere).
 // Videos are left alone: the web view reads them afresh anyway.
-export function PreviewArticle({ blocks, mediaBase }: Props) {
+export function PreviewArticle({ blocks, mediaBase, preview }: Props) {
   const article = useRef<HTMLElement>(null);
   const windowed = useRef<WindowedArticle>(null);
   const pictures = useMemo(() => (mediaBase ? localPictures(mediaBase) : undefined), [mediaBase]);
@@ -30,6 +33,11 @@ export function PreviewArticle({ blocks, mediaBase }: Props) {
   useLayoutEffect(() => {
     windowed.current?.show(blocks, pictures?.adopt);
   }, [blocks, pictures]);
+  useLayoutEffect(() => {
+    if (!preview) return;
+    preview.setReveal((block) => windowed.current?.reveal(block));
+    return () => preview.setReveal(undefined);
+  }, [preview]);
 
   useEffect(() => {
     if (!pictures) return;

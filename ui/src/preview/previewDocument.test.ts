@@ -7,7 +7,7 @@ import { join } from "node:path";
 import spec from "commonmark-spec";
 import { describe, expect, it } from "vitest";
 import { randomEdit, seededRandom } from "./previewEdits";
-import { firstPieceHtml, renderDocument, renderEdit, type PreviewDocument } from "./previewDocument";
+import { firstPiece, renderDocument, renderEdit, type PreviewDocument } from "./previewDocument";
 import { renderPreview } from "./renderPreview";
 import { lineStartsOf } from "./sourceLines";
 import { topLevelBlocks } from "./topLevelBlocks";
@@ -146,7 +146,7 @@ describe("renderDocument", () => {
     const pieces: string[][] = [];
     renderDocument(text, (blocks) => void pieces.push(blocks.map((block) => block.html)));
     expect(pieces.length).toBeGreaterThan(1);
-    expect(firstPieceHtml(text)).toEqual(pieces[0]);
+    expect(firstPiece(text).map((block) => block.html)).toEqual(pieces[0]);
   });
 });
 

@@ -87,14 +87,14 @@ export function renderDocument(
   return document;
 }
 
-// The HTML of the blocks renderDocument gives first, for a document's top to be shown
-// before the rest is rendered.
-export function firstPieceHtml(text: string, media?: MediaPlace): string[] {
-  let first: string[] = [];
+// The blocks renderDocument gives first, for a document's top to be shown before the rest
+// is rendered.
+export function firstPiece(text: string, media?: MediaPlace): RenderedBlock[] {
+  let first: RenderedBlock[] = [];
   renderDocument(
     text,
     (piece) => {
-      first = piece.map((block) => block.html);
+      first = piece;
       return false;
     },
     firstPieceLines,

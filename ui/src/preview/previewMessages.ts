@@ -12,6 +12,8 @@ export interface PreviewRequest {
 }
 
 // From the worker: a piece of a render shown first piece first (the first replaces every
-// block shown, each next one follows the last), then the document rendered, for the page
-// to show whole and keep.
-export type PreviewResult = { id: number; done: false; splice: BlockSplice } | { id: number; done: true; document: PreviewDocument };
+// block shown, each next one follows the last) with the source line each added block starts
+// on, then the document rendered, for the page to show whole and keep.
+export type PreviewResult =
+  | { id: number; done: false; splice: BlockSplice; lines: number[] }
+  | { id: number; done: true; document: PreviewDocument };

@@ -3,6 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { PreviewRequest, PreviewResult } from "./previewMessages";
 import { createPreviewRenderer, renderBlocks, type PreviewRendererOptions, type PreviewWorker } from "./previewRenderer";
 import { createPreviewService } from "./previewService";
+import { renderDocument } from "./previewDocument";
 
 type FakeWorker = PreviewWorker & { terminated: boolean; handle: (request: PreviewRequest) => void };
 
@@ -32,9 +33,16 @@ function setUp(options: PreviewRendererOptions = {}) {
   };
   const answer = (request: PreviewRequest) => receivers.get(request)?.handle(request);
   const shown: string[][] = [];
-  const renderer = createPreviewRenderer((blocks) => shown.push([...blocks]), { startWorker, ...options });
+  const shownLines: number[][] = [];
+  const renderer = createPreviewRenderer(
+    (blocks, lines) => {
+      shown.push([...blocks]);
+      shownLines.push([...lines]);
+    },
+    { startWorker, ...options },
+  );
   const shownHtml = () => shown.map((blocks) => blocks.join(""));
-  return { workers, sent, answer, shown, shownHtml, renderer };
+  return { workers, sent, answer, shown, shownLines, shownHtml, renderer };
 }
 
 const paragraphs = (count: number, word = "Paragraph") => Array.from({ length: count }, (_, index) => `${word} ${index}`).join("\n\n");
@@ -81,6 +89,24 @@ describe("createPreviewRenderer", () => {
       expect(shownHtml().at(-1)).toBe(renderBlocks(next).join(""));
     }
     expect(sent).toHaveLength(1);
+  });
+
+  it("shows with every set of blocks the source line each starts on: first screen, pieces, whole and edits", () => {
+    const { sent, answer, shown, shownLines, renderer } = setUp();
+    const text = `# Top\n\n${long}\n\n## End`;
+    const whole = renderDocument(text);
+    renderer.request(text);
+    vi.runOnlyPendingTimers();
+    answer(sent[0]);
+    expect(shown.length).toBeGreaterThan(2);
+    shown.forEach((blocks, index) => {
+      expect(blocks).toEqual(whole.blockHtml.slice(0, blocks.length));
+      expect(shownLines[index]).toEqual(whole.blockStarts.slice(0, blocks.length));
+    });
+    for (const next of [`# Top\n\nnew\nlines\n\n${long}\n\n## End`, `# Top\n\nnew\nlines\n\n${long}\n\n## End\n\n### More`]) {
+      renderer.request(next);
+      expect(shownLines.at(-1)).toEqual(renderDocument(next).blockStarts);
+    }
   });
 
   it("renders a long text whole in a worker where an edit's reach cannot be bounded, without first emptying the preview", () => {

@@ -1,8 +1,9 @@
 import { applySplice } from "./blockSplice";
 import type { MediaPlace } from "./mediaAddress";
-import { firstPieceHtml, renderDocument, renderEdit, type PreviewDocument } from "./previewDocument";
+import { firstPiece, renderDocument, renderEdit, type PreviewDocument } from "./previewDocument";
 import type { PreviewRequest, PreviewResult } from "./previewMessages";
 import { renderPreview } from "./renderPreview";
+import { spliceInPlace } from "./spliceInPlace";
 import { composeEdits, editBetween, type TextEdit } from "./textEdit";
 import { topLevelBlocks } from "./topLevelBlocks";
 import { afterNextFrame } from "../timing/afterNextFrame";
@@ -56,8 +57,9 @@ export interface PreviewRendererOptions {
 // each other, and only the newest is rendered when the worker is done, so the preview never
 // works through a backlog of old texts; a text that is no longer the newest is not shown.
 // Where the worker cannot run, whole renders fall back to the page's own thread.
+// show gets the blocks to show and the source line each block starts on.
 export function createPreviewRenderer(
-  show: (blocks: readonly string[]) => void,
+  show: (blocks: readonly string[], lines: readonly number[]) => void,
   { startWorker = startPreviewWorker, shownText, media: firstMedia }: PreviewRendererOptions = {},
 ): PreviewRenderer {
   let worker: PreviewWorker | undefined;
@@ -66,6 +68,9 @@ export function createPreviewRenderer(
   let busy = false;
   let disposed = false;
   let blocks: readonly string[] = [];
+  // The line each shown block starts on: the held document's own list once it is whole, which
+  // its edits change in place along with the blocks.
+  let lines: readonly number[] = [];
   // The text last rendered or sent to a worker; the newest text asked for, and its change
   // from the text last rendered when callers told it.
   let sentText = shownText;
@@ -90,7 +95,8 @@ export function createPreviewRenderer(
   const showHeld = (document: PreviewDocument) => {
     held = document;
     blocks = document.blockHtml.slice();
-    show(blocks);
+    lines = document.blockStarts;
+    show(blocks, lines);
   };
 
   const renderOnPage = (text: string) => {
@@ -101,8 +107,12 @@ export function createPreviewRenderer(
   const onResult = (from: PreviewWorker, { data }: MessageEvent<PreviewResult>) => {
     if (disposed || from !== worker || data.id !== sentId) return;
     if (!data.done) {
+      const { at, removed } = data.splice;
       blocks = applySplice(blocks, data.splice);
-      return show(blocks);
+      const next = lines.slice();
+      spliceInPlace(next, at, Math.min(removed, next.length - at), data.lines);
+      lines = next;
+      return show(blocks, lines);
     }
     busy = false;
     retireWorker();
@@ -110,6 +120,7 @@ export function createPreviewRenderer(
     // The newest text is rendered as an edit of the document, shown with it.
     held = data.document;
     blocks = data.document.blockHtml.slice();
+    lines = data.document.blockStarts;
     send();
   };
 
@@ -161,7 +172,8 @@ export function createPreviewRenderer(
         held = document;
         sentText = text;
         blocks = applySplice(blocks, splice);
-        return show(blocks);
+        lines = document.blockStarts;
+        return show(blocks, lines);
       }
     }
     const target = text.length >= longFromLength ? workerToUse() : undefined;
@@ -175,8 +187,10 @@ export function createPreviewRenderer(
       // once that is on the screen, since it competes with the page for the processor
       // until it has rendered the rest. The web view puts a frame on the screen after
       // the frame's own callbacks, so that takes the frame after it too.
-      blocks = firstPieceHtml(text, media);
-      show(blocks);
+      const first = firstPiece(text, media);
+      blocks = first.map((block) => block.html);
+      lines = first.map((block) => block.start);
+      show(blocks, lines);
       cancelPost = afterNextFrame(() => {
         cancelPost = undefined;
         target.postMessage(request);

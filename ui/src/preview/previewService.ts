@@ -7,9 +7,11 @@ export function createPreviewService(post: (result: PreviewResult) => void): (re
   return ({ id, text, screenFirst, media }) => {
     let sent = 0;
     const onPiece = screenFirst
-      ? (piece: { html: string }[]) => {
+      ? (piece: { html: string; start: number }[]) => {
           const added = piece.map((block) => block.html);
-          post({ id, done: false, splice: sent === 0 ? { at: 0, removed: Infinity, added } : { at: sent, removed: 0, added } });
+          const lines = piece.map((block) => block.start);
+          const splice = sent === 0 ? { at: 0, removed: Infinity, added } : { at: sent, removed: 0, added };
+          post({ id, done: false, splice, lines });
           sent += added.length;
         }
       : undefined;

@@ -2,7 +2,9 @@ import type { Text } from "@codemirror/state";
 import { useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { changeBetween, stringOf } from "../editor/textVersions";
 import type { MediaPlace } from "./mediaAddress";
-import { createPreviewRenderer, renderBlocks, type PreviewRenderer } from "./previewRenderer";
+import { renderDocument } from "./previewDocument";
+import { createPreviewRenderer, type PreviewRenderer } from "./previewRenderer";
+import type { ShownPreview } from "./shownPreview";
 
 // The preview's HTML cut into its top-level blocks (joined, they are the whole HTML).
 export type PreviewBlocks = readonly string[];
@@ -14,23 +16,36 @@ export type PreviewBlocks = readonly string[];
 // touched, on the page's thread. The edit and the text's string are taken from the editor's
 // change, so a key costs what it changed, not a pass over the whole document.
 // media: where local pictures and videos load from; a new place renders the text anew.
+// Each rendering, with its blocks' source lines, is also published to shown.
 export const usePreviewHtml = typeof Worker === "undefined" ? useInlinePreview : useWorkerPreview;
 
-function useInlinePreview(content: Text, media?: MediaPlace): PreviewBlocks {
-  return useMemo(() => renderBlocks(stringOf(content), media), [content, media]);
+function useInlinePreview(content: Text, media: MediaPlace | undefined, shown: ShownPreview): PreviewBlocks {
+  const document = useMemo(() => renderDocument(stringOf(content), undefined, undefined, media), [content, media]);
+  useLayoutEffect(() => shown.publish(document.blockHtml, document.blockStarts), [shown, document]);
+  return document.blockHtml;
 }
 
-function useWorkerPreview(content: Text, media?: MediaPlace): PreviewBlocks {
+function useWorkerPreview(content: Text, media: MediaPlace | undefined, shown: ShownPreview): PreviewBlocks {
   // The first text is shown at once; the renderer takes every later one.
-  const [first] = useState(() => ({ content, media }));
-  const [blocks, setBlocks] = useState<PreviewBlocks>(() => renderBlocks(stringOf(first.content), first.media));
+  const [first] = useState(() => {
+    const document = renderDocument(stringOf(content), undefined, undefined, media);
+    return { content, media, blocks: document.blockHtml, lines: document.blockStarts };
+  });
+  const [blocks, setBlocks] = useState<PreviewBlocks>(first.blocks);
   const renderer = useRef<PreviewRenderer>(null);
 
   useLayoutEffect(() => {
-    const created = createPreviewRenderer(setBlocks, { shownText: stringOf(first.content), media: first.media });
+    shown.publish(first.blocks, first.lines);
+    const created = createPreviewRenderer(
+      (next, lines) => {
+        setBlocks(next);
+        shown.publish(next, lines);
+      },
+      { shownText: stringOf(first.content), media: first.media },
+    );
     renderer.current = created;
     return () => created.dispose();
-  }, [first]);
+  }, [first, shown]);
 
   const requestedMedia = useRef(first.media);
   useEffect(() => {

@@ -77,6 +77,21 @@ export class WindowedArticle {
     this.update(before && movedAnchor(before, edit));
   }
 
+  /** Scrolls the pane so that block index stands at its top, below the pane's padding. */
+  reveal(index: number): void {
+    if (index < 0 || index >= this.blocks.length || this.article.getClientRects().length === 0) return;
+    const paneTop = this.scroller.getBoundingClientRect().top;
+    const articleTop = this.article.getBoundingClientRect().top - paneTop + this.scroller.scrollTop;
+    const padding = parseFloat(getComputedStyle(this.scroller).paddingTop) || 0;
+    // The estimated place first, so that the blocks around it go on the page and are
+    // measured; then the block's measured place, once it is among them.
+    for (let step = 0; step < 4; step += 1) {
+      this.scroller.scrollTop = articleTop + this.heights.offsetOf(index) - padding;
+      this.update({ index, top: padding });
+      if (this.shown.some((block) => block.index === index)) break;
+    }
+  }
+
   /** Brings the blocks on the page in line with the viewport, in the next frame. */
   readonly follow = (): void => {
     if (this.pendingFrame) return;
