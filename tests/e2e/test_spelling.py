@@ -1,6 +1,6 @@
 """Spell checking in the editor with the locale's dictionary (Debian's hunspell-en-us): a
 misspelled word is underlined as it is typed, the preview beside it is never checked, and a
-right-click on the word offers suggestions that replace it."""
+right-click on the word offers suggestions that replace it and "Add to dictionary"."""
 
 import os
 import subprocess
@@ -38,7 +38,7 @@ class Spelling(Journey):
         os.environ.pop("LANGUAGE", None)
         os.environ.pop("LC_ALL", None)
 
-    def test_a_misspelled_word_is_underlined_and_a_suggestion_replaces_it(self):
+    def test_a_misspelled_word_is_underlined_and_its_menu_replaces_or_adds_it(self):
         notes = self.home.write("notes.md", "")
         app = self.start_and_settle(str(notes), notice="Opened notes.md")
         page = app.page
@@ -85,6 +85,22 @@ class Spelling(Journey):
         page.wait(page.editor_text, "Teh quick browwn foxx")
         wait_for(lambda: not x11.visible_menus_of(app.process.pid), timeout=10, what="the menu to close")
 
+        # "Add to dictionary", the menu's last entry, puts "browwn" in the user's own word list
+        # (the checker's, in the configuration folder) and takes its underline away.
+        browwn = box_of(10, 16)
+        x11.click(app.window, (browwn[0] + browwn[2]) // 2, (browwn[1] + browwn[3] - 3) // 2, button=3)
+        wait_for(lambda: x11.visible_menus_of(app.process.pid), timeout=10, what="the spelling menu")
+        app.key("Up")
+        app.key("Return")
+        words = self.home.config / "enchant" / "en_US.dic"
+        wait_for(lambda: words.exists() and "browwn" in words.read_text().split(), timeout=10,
+                 what="browwn in the user's word list")
+        self.assertEqual(page.editor_text(), "Teh quick browwn foxx")
+        page.run("document.activeElement?.blur()")
+        shot = ARTIFACTS / "spelling-added.png"
+        wait_for(lambda: x11.screenshot(app.window, shot) or red_pixels(shot, browwn) == 0,
+                 timeout=10, what="the added word's underline to go")
+        self.assertGreater(red_pixels(shot, teh), 5, "a word not added lost its underline")
 
 if __name__ == "__main__":
     unittest.main()
