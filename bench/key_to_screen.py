@@ -3,7 +3,7 @@
 in the same rounds; then a fast typist's keys and what they cost the process tree.
     key_to_screen.py RUNS DOCS_DIR QUILLION [--no-peer] [--docs small,100k,1m,5m] [--keys N]
                      [--plan-docs small,1m] [--typist-docs small,100k,1m] [--typist-keys 40]
-                     [--memory-doc 1m] [--shots DIR]
+                     [--spelling-docs small,1m] [--memory-doc 1m] [--shots DIR]
 
 Under the same Xvfb and session bus as app_bench.py, with caret blinking off in every
 program's settings. Each program starts with a fresh copy of the document; once its process
@@ -20,6 +20,9 @@ Subjects, interleaved within each round and document:
   Quillion                  the program as shipped; on this display the plan it picks on
                             software GL (SHIPPED_PLAN)
   Quillion, <other> plan    the other rendering plan, through QUILLION_RENDERING
+  Quillion, spell checking off
+                            the shipped program with WebKit's spell checker left off
+                            (QUILLION_BENCH_NO_SPELL_CHECKING), on the --spelling-docs
   apostrophe                the peer, when installed (its default: no preview); typed into
                             up to 100 KB, and opened at the memory document for its memory
   bare web view, <plan>     the floor: bare_webview.py, one text field holding small.md
@@ -35,6 +38,7 @@ import tempfile
 import time
 
 from app_bench import HERE, TYPED, Run, Session, tree, tree_memory  # noqa: E402
+from typing_budgets import NO_SPELLING  # noqa: E402
 from window_damage import WindowDamage  # noqa: E402
 
 # What src/platform/gtk/gtk_gl_probe.cpp picks where OpenGL is drawn in software, as here.
@@ -166,6 +170,7 @@ def main():
     split = lambda v: [d for d in v.split(",") if d]
     docs = option(args, "--docs", ["small", "100k", "1m", "5m"], split)
     plan_docs = option(args, "--plan-docs", ["small", "1m"], split)
+    spelling_docs = option(args, "--spelling-docs", ["small", "1m"], split)
     opts = dict(keys=option(args, "--keys", 15, int),
                 typist_docs=option(args, "--typist-docs", ["small", "100k", "1m"], split),
                 typist_keys=option(args, "--typist-keys", 40, int),
@@ -182,7 +187,9 @@ def main():
     # (subject, argv, window class, environment, where to click, documents typed into)
     subjects = [("Quillion", [quillion], "quillion", {}, (0.35, 0.3), docs),
                 (f"Quillion, {other} plan", [quillion], "quillion", {"QUILLION_RENDERING": other}, (0.35, 0.3),
-                 plan_docs)]
+                 plan_docs),
+                (NO_SPELLING, [quillion], "quillion", {"QUILLION_BENCH_NO_SPELL_CHECKING": "1"}, (0.35, 0.3),
+                 spelling_docs)]
     if peer:
         # From 1 MB on, apostrophe re-highlights the document for seconds after each key
         # and at times draws nothing for a minute here: it is typed into up to 100 KB, and
