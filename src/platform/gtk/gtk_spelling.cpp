@@ -24,20 +24,16 @@ bool isSpellingEntry(WebKitContextMenuAction action) {
     }
 }
 
-bool isSeparator(WebKitContextMenuItem* item) {
-    return webkit_context_menu_item_is_separator(item);
-}
+}  // namespace
 
-// Leaves the spelling entries, with one separator between their groups (the suggestions, then
-// ignore and learn) and none at the ends. Returns whether any is left.
-bool keepSpellingEntries(WebKitContextMenu* menu) {
+bool keepOnlySpellingEntries(WebKitContextMenu* menu) {
     std::vector<WebKitContextMenuItem*> unwanted;
     WebKitContextMenuItem* learn = nullptr;
     bool entryBefore = false;
     WebKitContextMenuItem* pendingSeparator = nullptr;
     for (GList* node = webkit_context_menu_get_items(menu); node; node = node->next) {
         auto* item = WEBKIT_CONTEXT_MENU_ITEM(node->data);
-        if (isSeparator(item)) {
+        if (webkit_context_menu_item_is_separator(item)) {
             if (!entryBefore || pendingSeparator) {
                 unwanted.push_back(item);
             } else {
@@ -70,9 +66,11 @@ bool keepSpellingEntries(WebKitContextMenu* menu) {
     return webkit_context_menu_get_n_items(menu) > 0;
 }
 
+namespace {
+
 gboolean onContextMenu(WebKitWebView*, WebKitContextMenu* menu, WebKitHitTestResult*, gpointer) {
     // TRUE shows no menu at all.
-    return keepSpellingEntries(menu) ? FALSE : TRUE;
+    return keepOnlySpellingEntries(menu) ? FALSE : TRUE;
 }
 
 }  // namespace

@@ -9,6 +9,11 @@ namespace quillion::gtk {
 // (LANGUAGE, then LANG); WebKit skips a language whose dictionary is not installed.
 void enableSpellChecking(WebKitWebContext* context);
 
+// Leaves in menu only a misspelled word's entries (its suggestions, or that there are none;
+// ignoring it; adding it, as "Add to dictionary"), with one separator between the two groups
+// and none at the ends. Returns whether any entry is left.
+bool keepOnlySpellingEntries(WebKitContextMenu* menu);
+
 // The view's right-click menu: a misspelled word's suggestions, "Ignore Spelling" and "Add to
 // dictionary"; anywhere else no menu, as the page's own menus and shortcuts are the only ones.
 void installSpellingMenu(WebKitWebView* view);
