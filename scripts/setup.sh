@@ -117,8 +117,12 @@ install_locale_dictionaries() {
       for candidate in $(dictionary_packages "$language"); do
         if apt-cache show "$candidate" >/dev/null 2>&1; then chosen=$candidate; break 2; fi
       done
-      # A machine whose package lists were never read knows no package yet.
-      if ((attempt == 1 && ! updated)); then "${sudo_cmd[@]}" apt-get update -q >/dev/null; updated=1; fi
+      # A machine whose package lists were never read knows no package yet; one that has
+      # them is not asked again on every run for a language Debian has no dictionary for.
+      if ((attempt == 1 && ! updated)) && ! compgen -G "/var/lib/apt/lists/*_Packages*" >/dev/null; then
+        "${sudo_cmd[@]}" apt-get update -q >/dev/null
+        updated=1
+      fi
     done
     if [ -n "$chosen" ]; then
       wanted+=("$chosen")
