@@ -20,9 +20,11 @@ Subjects, interleaved within each round and document:
   Quillion                  the program as shipped; on this display the plan it picks on
                             software GL (SHIPPED_PLAN)
   Quillion, <other> plan    the other rendering plan, through QUILLION_RENDERING
-  Quillion, spell checking off
-                            the shipped program with WebKit's spell checker left off
-                            (QUILLION_BENCH_NO_SPELL_CHECKING), on the --spelling-docs
+  Quillion, words typed      the shipped program typing misspelled words with spaces, so
+                            that WebKit's spell checker checks and marks each one
+  Quillion, words typed, spell checking off
+                            the same words with the checker left off
+                            (QUILLION_BENCH_NO_SPELL_CHECKING); both on the --spelling-docs
   apostrophe                the peer, when installed (its default: no preview); typed into
                             up to 100 KB, and opened at the memory document for its memory
   bare web view, <plan>     the floor: bare_webview.py, one text field holding small.md
@@ -38,13 +40,21 @@ import tempfile
 import time
 
 from app_bench import HERE, TYPED, Run, Session, tree, tree_memory  # noqa: E402
-from typing_budgets import NO_SPELLING  # noqa: E402
+from typing_budgets import NO_SPELLING, SPELLING  # noqa: E402
 from window_damage import WindowDamage  # noqa: E402
 
 # What src/platform/gtk/gtk_gl_probe.cpp picks where OpenGL is drawn in software, as here.
 SHIPPED_PLAN = "cairo"
 PLANS = ("cairo", "gl")
 HZ = os.sysconf("SC_CLK_TCK")
+# The letters of TYPED, without its spaces; the spelling pair types words with their spaces,
+# each misspelled, since the checker looks at a word once it ends.
+LETTERS = [c for c in TYPED if c != " "]
+MISSPELLED = list("Teh quikc browwn foxx jumsp oevr teh lazzy dgo ")
+
+
+def keys_of(subject):
+    return MISSPELLED if subject in (SPELLING, NO_SPELLING) else LETTERS
 
 
 def still(r, wd, quiet=0.4, cpu_window=0.5, cpu_ticks=2, timeout=60.0):
@@ -112,7 +122,7 @@ def measure(session, subject, argv, wm_class, home, extra_env, caret_at, path, d
         if not keys:
             return
         client, server, spent, queued = [], [], [], 0
-        chars = [c for c in TYPED if c != " "]
+        chars = keys_of(subject)
         for i in range(opts["keys"]):
             queued += not still(r, wd)
             ticks = cpu_ticks(r)
@@ -138,7 +148,7 @@ def typist(r, wd, base, keys, gap=0.150):
     """keys letters 150 ms apart; the tree's CPU from the first until all is still."""
     load = os.getloadavg()[0]
     still(r, wd)
-    chars = [c for c in TYPED if c != " "]
+    chars = keys_of(base["subject"])
     ticks, started = cpu_ticks(r), time.monotonic()
     for i in range(keys):
         target = started + i * gap
@@ -188,6 +198,7 @@ def main():
     subjects = [("Quillion", [quillion], "quillion", {}, (0.35, 0.3), docs),
                 (f"Quillion, {other} plan", [quillion], "quillion", {"QUILLION_RENDERING": other}, (0.35, 0.3),
                  plan_docs),
+                (SPELLING, [quillion], "quillion", {}, (0.35, 0.3), spelling_docs),
                 (NO_SPELLING, [quillion], "quillion", {"QUILLION_BENCH_NO_SPELL_CHECKING": "1"}, (0.35, 0.3),
                  spelling_docs)]
     if peer:
