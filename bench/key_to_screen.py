@@ -3,7 +3,7 @@
 in the same rounds; then a fast typist's keys and what they cost the process tree.
     key_to_screen.py RUNS DOCS_DIR QUILLION [--no-peer] [--docs small,100k,1m,5m] [--keys N]
                      [--plan-docs small,1m] [--typist-docs small,100k,1m] [--typist-keys 40]
-                     [--memory-doc 1m] [--shots DIR]
+                     [--spelling-docs small,1m] [--memory-doc 1m] [--shots DIR]
 
 Under the same Xvfb and session bus as app_bench.py, with caret blinking off in every
 program's settings. Each program starts with a fresh copy of the document; once its process
@@ -20,6 +20,11 @@ Subjects, interleaved within each round and document:
   Quillion                  the program as shipped; on this display the plan it picks on
                             software GL (SHIPPED_PLAN)
   Quillion, <other> plan    the other rendering plan, through QUILLION_RENDERING
+  Quillion, words typed      the shipped program typing misspelled words with spaces, so
+                            that WebKit's spell checker checks and marks each one
+  Quillion, words typed, spell checking off
+                            the same words with the checker left off
+                            (QUILLION_BENCH_NO_SPELL_CHECKING); both on the --spelling-docs
   apostrophe                the peer, when installed (its default: no preview); typed into
                             up to 100 KB, and opened at the memory document for its memory
   bare web view, <plan>     the floor: bare_webview.py, one text field holding small.md
@@ -35,12 +40,21 @@ import tempfile
 import time
 
 from app_bench import HERE, TYPED, Run, Session, tree, tree_memory  # noqa: E402
+from typing_budgets import NO_SPELLING, SPELLING  # noqa: E402
 from window_damage import WindowDamage  # noqa: E402
 
 # What src/platform/gtk/gtk_gl_probe.cpp picks where OpenGL is drawn in software, as here.
 SHIPPED_PLAN = "cairo"
 PLANS = ("cairo", "gl")
 HZ = os.sysconf("SC_CLK_TCK")
+# The letters of TYPED, without its spaces; the spelling pair types words with their spaces,
+# each misspelled, since the checker looks at a word once it ends.
+LETTERS = [c for c in TYPED if c != " "]
+MISSPELLED = list("Teh quikc browwn foxx jumsp oevr teh lazzy dgo ")
+
+
+def keys_of(subject):
+    return MISSPELLED if subject in (SPELLING, NO_SPELLING) else LETTERS
 
 
 def still(r, wd, quiet=0.4, cpu_window=0.5, cpu_ticks=2, timeout=60.0):
@@ -108,7 +122,7 @@ def measure(session, subject, argv, wm_class, home, extra_env, caret_at, path, d
         if not keys:
             return
         client, server, spent, queued = [], [], [], 0
-        chars = [c for c in TYPED if c != " "]
+        chars = keys_of(subject)
         for i in range(opts["keys"]):
             queued += not still(r, wd)
             ticks = cpu_ticks(r)
@@ -134,7 +148,7 @@ def typist(r, wd, base, keys, gap=0.150):
     """keys letters 150 ms apart; the tree's CPU from the first until all is still."""
     load = os.getloadavg()[0]
     still(r, wd)
-    chars = [c for c in TYPED if c != " "]
+    chars = keys_of(base["subject"])
     ticks, started = cpu_ticks(r), time.monotonic()
     for i in range(keys):
         target = started + i * gap
@@ -166,6 +180,7 @@ def main():
     split = lambda v: [d for d in v.split(",") if d]
     docs = option(args, "--docs", ["small", "100k", "1m", "5m"], split)
     plan_docs = option(args, "--plan-docs", ["small", "1m"], split)
+    spelling_docs = option(args, "--spelling-docs", ["small", "1m"], split)
     opts = dict(keys=option(args, "--keys", 15, int),
                 typist_docs=option(args, "--typist-docs", ["small", "100k", "1m"], split),
                 typist_keys=option(args, "--typist-keys", 40, int),
@@ -182,7 +197,10 @@ def main():
     # (subject, argv, window class, environment, where to click, documents typed into)
     subjects = [("Quillion", [quillion], "quillion", {}, (0.35, 0.3), docs),
                 (f"Quillion, {other} plan", [quillion], "quillion", {"QUILLION_RENDERING": other}, (0.35, 0.3),
-                 plan_docs)]
+                 plan_docs),
+                (SPELLING, [quillion], "quillion", {}, (0.35, 0.3), spelling_docs),
+                (NO_SPELLING, [quillion], "quillion", {"QUILLION_BENCH_NO_SPELL_CHECKING": "1"}, (0.35, 0.3),
+                 spelling_docs)]
     if peer:
         # From 1 MB on, apostrophe re-highlights the document for seconds after each key
         # and at times draws nothing for a minute here: it is typed into up to 100 KB, and

@@ -7,6 +7,10 @@ import statistics
 QUILLION = "Quillion"
 PEER = "apostrophe"
 APP_TYPING = "Quillion app (WebKitGTK)"
+# Misspelled words typed with their spaces, with WebKit's spell checker on and off: what
+# checking costs a key.
+SPELLING = "Quillion, words typed"
+NO_SPELLING = "Quillion, words typed, spell checking off"
 TYPIST_GAP_MS = 150
 
 
@@ -29,7 +33,7 @@ def summarize(records, row, pick, ratios, stat, load_of):
         typed = r["serverMs"][1:] or r["serverMs"]
         r["first"], r["p50"], r["p95"] = r["serverMs"][0], percentile(typed, 50), percentile(typed, 95)
         r["cpuPerKey"] = statistics.median(r["cpuMs"])
-    subjects = [s for s in (QUILLION, other, PEER, floor, f"bare web view, {plan['other']} plan")
+    subjects = [s for s in (QUILLION, other, SPELLING, NO_SPELLING, PEER, floor, f"bare web view, {plan['other']} plan")
                 if any(r["subject"] == s for r in keys)]
     order = ["small", "100k", "1m", "5m"]
     docs = sorted({r["doc"] for r in keys}, key=order.index)
@@ -57,12 +61,22 @@ def summarize(records, row, pick, ratios, stat, load_of):
             for p in ("p50", "p95"):
                 row("6 plan", f"{other} ÷ {QUILLION} ({plan['shipped']}): key to screen {p}", doc,
                     paired(runs("key to screen", other, doc, p), runs("key to screen", QUILLION, doc, p)), "{:.2f}×")
+        if any(r["subject"] == NO_SPELLING for r in keys if r["doc"] == doc):
+            for key, what in (("p50", "key to screen p50"), ("p95", "key to screen p95"),
+                              ("cpuPerKey", "tree CPU a key, keys spaced")):
+                row("6 spelling", f"{SPELLING} ÷ {NO_SPELLING}: {what}", doc,
+                    paired(runs("key to screen", SPELLING, doc, key), runs("key to screen", NO_SPELLING, doc, key)),
+                    "{:.2f}×")
     for doc in docs:
         for subject in subjects:
             items = pick("typist cpu", subject, doc=doc)
             if items:
                 row("6 typist", f"{subject}: a key every {TYPIST_GAP_MS} ms, tree CPU a key (ms)", doc,
                     [r["cpuPerKeyMs"] for r in items], "{:.0f}", load=load_of(items))
+        if pick("typist cpu", NO_SPELLING, doc=doc):
+            row("6 spelling", f"{SPELLING} ÷ {NO_SPELLING}: a key every {TYPIST_GAP_MS} ms, tree CPU a key", doc,
+                paired(runs("typist cpu", SPELLING, doc, "cpuPerKeyMs"), runs("typist cpu", NO_SPELLING, doc, "cpuPerKeyMs")),
+                "{:.2f}×")
     for subject in subjects:
         for r_doc in sorted({r["doc"] for r in pick("memory still", subject)}):
             items = pick("memory still", subject, doc=r_doc)

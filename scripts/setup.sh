@@ -40,6 +40,8 @@ test_packages=(
   mount util-linux
   # The page's side of the bridge in the real window (WebKitWebDriver).
   webkit2gtk-driver
+  # The spelling journey checks American English, whatever the machine's locale.
+  hunspell-en-us
   # The page in a real browser, and the bench's typing in it.
   chromium
   # The bench: the program driven over X, and md4c's HTML renderer as the preview's floor.
@@ -80,22 +82,81 @@ if ((list)); then
   exit 0
 fi
 
+is_installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  is_installed "$p" || missing+=("$p")
 done
 command -v npm >/dev/null || missing+=("${node_packages[@]}")
+sudo_cmd=(); [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+# A new machine's automatic updates often hold dpkg's lock in its first minutes: wait.
+apt_get=("${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600)
 if ((${#missing[@]})); then
   say "Installing Debian packages: ${missing[*]}"
-  sudo_cmd=(); [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-  # A new machine's automatic updates often hold dpkg's lock in its first minutes: wait.
-  apt_get=("${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600)
   if lslocks -n -o PATH 2>/dev/null | grep -qE '^/var/lib/(dpkg/lock|apt/lists/lock)'; then
     say "Waiting (up to 10 minutes) for another package manager to finish"
   fi
   "${apt_get[@]}" update -q
   DEBIAN_FRONTEND=noninteractive "${apt_get[@]}" install -y -q "${missing[@]}"
 fi
+
+# Spell checking uses the dictionary of each language of the user's locale, read as the
+# program reads it (LANGUAGE's list, else LANG; en_US for none). Debian names a dictionary's
+# package hunspell-<language>-<country> or hunspell-<language>.
+locale_languages() {
+  local entry language found=0
+  local IFS=:
+  for entry in ${LANGUAGE:-}; do
+    language=${entry%%[.@]*}
+    [[ -n $language && $language != C && $language != POSIX ]] && { echo "$language"; found=1; }
+  done
+  ((found)) && return
+  language=${LANG:-}
+  language=${language%%[.@]*}
+  if [[ -n $language && $language != C && $language != POSIX ]]; then echo "$language"; else echo en_US; fi
+}
+dictionary_packages() {  # language: its candidate packages, the closest first
+  local name=${1,,}
+  name=${name//_/-}
+  echo "hunspell-$name"
+  [[ $name == *-* ]] && echo "hunspell-${name%%-*}"
+  return 0
+}
+install_locale_dictionaries() {
+  local language candidate attempt wanted=() updated=0 languages
+  languages=$(locale_languages | sort -u)
+  for language in $languages; do
+    # "en" beside "en_GB" is checked with en_GB's dictionary.
+    [[ $language != *_* ]] && grep -q "^${language}_" <<<"$languages" && continue
+    local chosen=""
+    for candidate in $(dictionary_packages "$language"); do
+      if is_installed "$candidate"; then chosen=installed; break; fi
+    done
+    [ -n "$chosen" ] && continue
+    for attempt in 1 2; do
+      for candidate in $(dictionary_packages "$language"); do
+        if apt-cache show "$candidate" >/dev/null 2>&1; then chosen=$candidate; break 2; fi
+      done
+      # A machine whose package lists were never read knows no package yet; one that has
+      # them is not asked again on every run for a language Debian has no dictionary for.
+      if ((attempt == 1 && ! updated)) && ! compgen -G "/var/lib/apt/lists/*_Packages*" >/dev/null; then
+        "${apt_get[@]}" update -q >/dev/null
+        updated=1
+      fi
+    done
+    if [ -n "$chosen" ]; then
+      wanted+=("$chosen")
+    else
+      echo "No Debian dictionary for $language (looked for: $(dictionary_packages "$language" | tr '\n' ' '| sed 's/ $//'));" \
+           "Quillion checks no spelling in it until one is installed (apt-cache search hunspell lists them)." >&2
+    fi
+  done
+  if ((${#wanted[@]})); then
+    say "Installing the spelling dictionaries of your locale: ${wanted[*]}"
+    DEBIAN_FRONTEND=noninteractive "${apt_get[@]}" install -y -q "${wanted[@]}"
+  fi
+}
+install_locale_dictionaries
 
 node_major_minor=$(node -p 'process.versions.node.split(".").slice(0, 2).join(" ")')
 read -r node_major node_minor <<<"$node_major_minor"

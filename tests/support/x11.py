@@ -39,6 +39,17 @@ def visible_dialogs_of(pid: int) -> list[int]:
     return dialogs
 
 
+def visible_menus_of(pid: int) -> list[int]:
+    """The visible pop-up menus (a context menu, a drop-down's list) of the process pid."""
+    result = _on_display(["xdotool", "search", "--onlyvisible", "--pid", str(pid)], check=False)
+    menus = []
+    for window in (int(line) for line in result.stdout.split()):
+        kind = _on_display(["xprop", "-id", str(window), "_NET_WM_WINDOW_TYPE"], check=False).stdout
+        if "MENU" in kind:
+            menus.append(window)
+    return menus
+
+
 def geometry(window: int) -> dict:
     info = _on_display(["xwininfo", "-id", str(window)]).stdout
     fields = {}
@@ -61,17 +72,18 @@ def text_property(window: int, name: str) -> list[str]:
     return re.findall(r'"((?:[^"\\]|\\.)*)"', value) if equals else []
 
 
-def screenshot(window: int, path) -> None:
-    _on_display(["import", "-window", str(window), str(path)])
+def screenshot(window: int, path, screen: bool = False) -> None:
+    """The window, or with screen the whole screen (pop-up menus are windows of their own)."""
+    _on_display(["import", "-window", "root" if screen else str(window), str(path)])
 
 
-def settled_screenshot(window: int, path, timeout: float = 20.0) -> None:
+def settled_screenshot(window: int, path, timeout: float = 20.0, screen: bool = False) -> None:
     """A screenshot taken once two in a row, a moment apart, show the same pixels: the
     window is drawn some time after the page changed."""
     deadline = time.monotonic() + timeout
     previous = None
     while True:
-        screenshot(window, path)
+        screenshot(window, path, screen)
         pixels = subprocess.run(["convert", str(path), "-format", "%#", "info:"],
                                 capture_output=True, text=True, check=True).stdout
         if pixels == previous:

@@ -23,6 +23,7 @@
 #include "platform/gtk/gtk_page_crash.hpp"
 #include "platform/gtk/gtk_script_tiers.hpp"
 #include "platform/gtk/gtk_shell.hpp"
+#include "platform/gtk/gtk_spelling.hpp"
 #include "platform/gtk/gtk_uri_scheme.hpp"
 #include "platform/gtk/gtk_version.hpp"
 #include "platform/gtk/gtk_window.hpp"
@@ -165,6 +166,8 @@ RunEnd Run(App& app, int argc, char** argv) {
             nameWindowClass();
             WebKitWebContext* context = webkit_web_context_get_default();
             registerAppScheme(context, app.Assets());
+            // Off only for the bench, which measures what checking costs a key.
+            if (!environmentAsks("QUILLION_BENCH_NO_SPELL_CHECKING")) enableSpellChecking(context);
             opener.mediaBase = parts->media.emplace(bridge::makeLaunchSecret()).base();
             if (!automation) {
                 session = persistentSession();

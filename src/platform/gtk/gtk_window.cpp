@@ -5,6 +5,7 @@
 #include <gdk/x11/gdkx.h>
 
 #include "platform/gtk/gtk_object.hpp"
+#include "platform/gtk/gtk_spelling.hpp"
 
 namespace quillion::gtk {
 namespace {
@@ -42,12 +43,7 @@ WebKitWebView* createWebView(const WebViewOptions& options) {
         options.networkSession, "user-content-manager", options.contentManager, "settings",
         settings.get(), "is-controlled-by-automation", options.controlledByAutomation, nullptr));
     webkit_web_view_set_background_color(view, &background);
-    // Only the page's own menus and shortcuts act in the window.
-    g_signal_connect(view, "context-menu", G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu*,
-                                                          WebKitHitTestResult*, gpointer) -> gboolean {
-                         return TRUE;
-                     }),
-                     nullptr);
+    installSpellingMenu(view);
     return view;
 }
 

@@ -191,6 +191,8 @@ void PageView::State::configure() {
 
     ComRef<ICoreWebView2Settings> settings;
     view->get_Settings(settings.put());
+    // The runtime underlines misspelled words in the editor on its own. Its menu stays off
+    // whole: the SDK built against has no event to keep only a word's suggestions in it.
     settings->put_AreDefaultContextMenusEnabled(FALSE);
     settings->put_AreDevToolsEnabled(FALSE);
     settings->put_IsStatusBarEnabled(FALSE);

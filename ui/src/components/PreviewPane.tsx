@@ -47,7 +47,7 @@ export const PreviewPane = memo(function PreviewPane({ content, shown, besideEdi
   const blocks = usePreviewHtml(withKey ? text : deferred, media, preview);
   if (!shown) return null;
   return (
-    <section className="previewPane" aria-label="Markdown preview">
+    <section className="previewPane" aria-label="Markdown preview" spellCheck={false}>
       <PreviewArticle blocks={blocks} mediaBase={media?.base} preview={preview} />
     </section>
   );
