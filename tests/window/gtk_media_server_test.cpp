@@ -50,7 +50,7 @@ TEST(GtkMediaServer, ServesPicturesAndVideoInPartsToTheLoopbackAddressOnly) {
     // Larger than one chunk of the server's, with every byte value in it.
     std::string png = std::string("\x89PNG\r\n\x1A\n", 8);
     while (png.size() < 300 * 1024) png += static_cast<char>(png.size() * 7 % 256);
-    std::string webm = std::string("\x1A\x45\xDF\xA3", 4) + std::string(200 * 1024, 'w') + "end";
+    std::string webm = std::string("\x1A\x45\xDF\xA3\x8F\x42\x82\x84webm", 12) + std::string(200 * 1024 - 8, 'w') + "end";
     testing::writeFile(folder / "big picture.png", png);
     testing::writeFile(folder / "clip.webm", webm);
     testing::writeFile(folder / "notes.md", "# secret\n");
