@@ -1,4 +1,5 @@
 import { useEffect, useLayoutEffect, useMemo, useRef } from "react";
+import { keepWrittenAddressesOnCopy } from "./copyWrittenAddresses";
 import { localPictures } from "./localPictures";
 import type { PreviewBlocks } from "./usePreviewHtml";
 import { WindowedArticle } from "./windowedArticle";
@@ -30,6 +31,8 @@ export function PreviewArticle({ blocks, mediaBase }: Props) {
   useLayoutEffect(() => {
     windowed.current?.show(blocks, pictures?.adopt);
   }, [blocks, pictures]);
+
+  useEffect(() => (mediaBase ? keepWrittenAddressesOnCopy(article.current!, mediaBase) : undefined), [mediaBase]);
 
   useEffect(() => {
     if (!pictures) return;
