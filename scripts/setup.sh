@@ -29,6 +29,8 @@ test_packages=(
   # The real window and the journeys: each under its own Xvfb and private session bus, typed
   # into with xdotool, looked at with xwininfo/xprop and ImageMagick, from Debian's python3.
   xvfb xauth dbus dbus-x11 xdotool x11-utils imagemagick python3
+  # The media server journey lowers the running program's descriptor limit with prlimit.
+  util-linux
   # The journey with local pictures and videos writes its short WebM with gst-launch-1.0.
   gstreamer1.0-tools
   # The page's side of the bridge in the real window (WebKitWebDriver).

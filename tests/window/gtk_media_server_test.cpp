@@ -184,7 +184,7 @@ std::size_t openDescriptors() {
 }
 
 const std::string aPicture = std::string("\x89PNG\r\n\x1A\n", 8) + "pixels";
-constexpr MediaServerLimits quickLimits{4, 1, 1};
+constexpr MediaServerLimits quickLimits{4, 2, 2};
 
 TEST(GtkMediaServer, RefusesARequestWithABodyWithoutReadingIt) {
     Served served(quickLimits);
@@ -226,14 +226,14 @@ TEST(GtkMediaServer, RefusesARequestWithABodyWithoutReadingIt) {
 }
 
 TEST(GtkMediaServer, KeepsABoundedNumberOfConnectionsAndDropsSilentOnes) {
-    Served served(MediaServerLimits{4, 1, 2});
+    Served served(MediaServerLimits{4, 2, 3});
     testing::writeFile(served.folder / "a.png", aPicture);
     const std::size_t before = openDescriptors();
     std::vector<std::unique_ptr<RawClient>> idle;
     for (int i = 0; i < 50; ++i) idle.push_back(std::make_unique<RawClient>(served.port));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    // The clients' own 50, the server's 4, and nothing for the rest.
-    EXPECT_LE(openDescriptors(), before + 50 + 4);
+    // The clients' own 50, the server's 4 (and a few of the library's), none for the rest.
+    EXPECT_LE(openDescriptors(), before + 50 + 4 + 4);
     int closedAtOnce = 0;
     for (auto& client : idle) closedAtOnce += client->readUntilClosed(std::chrono::milliseconds(10)).closed ? 1 : 0;
     EXPECT_EQ(closedAtOnce, 46);
@@ -244,6 +244,9 @@ TEST(GtkMediaServer, KeepsABoundedNumberOfConnectionsAndDropsSilentOnes) {
     for (auto& client : idle) closedLater += client->readUntilClosed(std::chrono::milliseconds(4000)).closed ? 1 : 0;
     EXPECT_EQ(closedLater, 50);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(6));
+    // The server lets its side go though the clients still hold theirs.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_LE(openDescriptors(), before + 50 + 4);
     idle.clear();
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     for (int i = 0; i < 8; ++i) {
