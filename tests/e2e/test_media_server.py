@@ -84,15 +84,8 @@ class MediaServer(Journey):
         self.assertTrue(found, source)
         return app, notes, int(found.group(1)), found.group(2)
 
-    def connect(self, port: int, wait: bool = True) -> socket.socket:
-        """A connection to the media server; without wait, one that may still be in the
-        server's queue (as when the server takes no more)."""
-        if wait:
-            connection = socket.create_connection(("127.0.0.1", port), timeout=10)
-        else:
-            connection = socket.socket()
-            connection.setblocking(False)
-            connection.connect_ex(("127.0.0.1", port))
+    def connect(self, port: int) -> socket.socket:
+        connection = socket.create_connection(("127.0.0.1", port), timeout=2)
         self.addCleanup(connection.close)
         return connection
 
@@ -105,11 +98,17 @@ class MediaServer(Journey):
         # Now a limit the program cannot raise, which a thousand connections would use up.
         subprocess.run(["prlimit", f"--pid={pid}", "--nofile=1024:1024"], check=True)
 
-        idle = [self.connect(port, wait=False) for _ in range(1000)]
-        time.sleep(1)
-        self.assertLess(open_descriptors(pid), 400, "the program holds a descriptor for every connection")
+        # As fast as the server takes them; one that does not take more stops it.
+        idle, refused = [], 0
+        while len(idle) < 1000 and refused < 3:
+            try:
+                idle.append(self.connect(port))
+            except OSError:
+                refused += 1
         app.type_into_editor("typed while a thousand connections wait")
         self.wait_for_file(notes, (NOTES + "typed while a thousand connections wait").encode())
+        self.assertEqual(len(idle), 1000)
+        self.assertLess(open_descriptors(pid), 400, "the program holds a descriptor for every connection")
         # Those over the cap are closed as soon as they are taken, the rest once they have
         # sat silent.
         wait_for(lambda: served_connections(port) == 0, 60, interval=0.5,

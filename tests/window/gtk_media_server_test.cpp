@@ -226,7 +226,7 @@ TEST(GtkMediaServer, RefusesARequestWithABodyWithoutReadingIt) {
 }
 
 TEST(GtkMediaServer, KeepsABoundedNumberOfConnectionsAndDropsSilentOnes) {
-    Served served(MediaServerLimits{4, 2, 3});
+    Served served(MediaServerLimits{4, 30, 3});
     testing::writeFile(served.folder / "a.png", aPicture);
     const std::size_t before = openDescriptors();
     std::vector<std::unique_ptr<RawClient>> idle;
