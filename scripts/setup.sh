@@ -35,8 +35,8 @@ test_packages=(
   gstreamer1.0-tools
   # The exported PDF read back: its text, its pictures, its first page as a picture.
   poppler-utils
-  # The journeys that close after a failed save: small tmpfs mounts made full or read-only
-  # (mount), and a lowered descriptor limit of the running program (prlimit).
+  # The journeys that close after a failed save (small tmpfs mounts made full or read-only:
+  # mount) and those that lower the running program's descriptor limit (prlimit).
   mount util-linux
   # The page's side of the bridge in the real window (WebKitWebDriver).
   webkit2gtk-driver

@@ -68,10 +68,10 @@ MediaResponse serveMedia(std::string_view requestPath, std::string_view rangeHea
     std::array<unsigned char, mediaSniffLength> head{};
     const auto headLength = file->readAt(0, head);
     if (!headLength) return refusal(404);
-    const auto type = mediaTypeOf(*path, std::span<const unsigned char>(head.data(), *headLength));
+    const std::uint64_t size = file->size();
+    const auto type = mediaTypeOf(*path, std::span<const unsigned char>(head.data(), *headLength), size);
     if (!type) return refusal(403);
 
-    const std::uint64_t size = file->size();
     const ByteRange range = byteRangeOf(rangeHeader, size);
     MediaResponse response;
     response.headers = {

@@ -54,34 +54,43 @@ TEST(MediaFilePath, TokenThenAnAbsolutePathOfThePlatform) {
 
 std::vector<unsigned char> bytes(std::string_view text) { return {text.begin(), text.end()}; }
 
-TEST(MediaType, TheFirstBytesDecideAndTheNameMustBeOfMedia) {
+TEST(MediaType, TheFirstBytesDecideByEachFormatsStructureAndTheNameMustBeOfMedia) {
     struct Case {
         std::string_view name;
         std::string_view head;
         std::optional<std::string> expected;
+        std::uint64_t fileSize = 0;  // 0: as long as head
     };
     using namespace std::string_view_literals;
+    // A BMP file of 70 bytes: its header, a 40-byte info header, pixels from byte 54.
+    constexpr auto bmp = "BM\x46\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\1\0\0\0\1\0\0\0\1\0\x18\0"sv;
+    constexpr auto mp4 = "\0\0\0\x18" "ftypisom\0\0\2\0isommp41\0\0\0\x08" "free"sv;
+    constexpr auto webmHead = "\x1A\x45\xDF\xA3\x9F\x42\x86\x81\x01\x42\xF7\x81\x01\x42\xF2\x81\x04\x42\xF3\x81\x08"
+                              "\x42\x82\x84webm\x42\x87\x81\x04"sv;
+    constexpr auto oggHead = "OggS\0\x02\0\0\0\0\0\0\0\0\x12\x34\x56\x78\0\0\0\0\x11\x22\x33\x44\x01\x1E\x01"sv;
     const std::vector<Case> cases = {
         {"a.png", "\x89PNG\r\n\x1A\n\0\0\0\rIHDR"sv, "image/png"},
         {"A.PNG", "\x89PNG\r\n\x1A\n"sv, "image/png"},
         {"photo.jpg", "\xFF\xD8\xFF\xE0\0\x10JFIF"sv, "image/jpeg"},
-        {"named wrongly.png", "\xFF\xD8\xFF\xE0"sv, "image/jpeg"},
+        {"quantised.jpg", "\xFF\xD8\xFF\xDB\0\x43"sv, "image/jpeg"},
+        {"named wrongly.png", "\xFF\xD8\xFF\xE1\0\x10"sv, "image/jpeg"},
         {"a.gif", "GIF89a\x01\0"sv, "image/gif"},
-        {"a.webp", "RIFF\x24\0\0\0WEBPVP8 "sv, "image/webp"},
-        {"a.wav", "RIFF\x24\0\0\0WAVEfmt "sv, "audio/wav"},
-        {"a.avif", "\0\0\0\x1C" "ftypavif"sv, "image/avif"},
-        {"a.mp4", "\0\0\0\x20" "ftypisom"sv, "video/mp4"},
-        {"a.mov", "\0\0\0\x14" "ftypqt  "sv, "video/quicktime"},
-        {"a.m4a", "\0\0\0\x20" "ftypM4A "sv, "audio/mp4"},
-        {"clip.webm", "\x1A\x45\xDF\xA3\x9F"sv, "video/webm"},
-        {"clip.mkv", "\x1A\x45\xDF\xA3\x9F"sv, "video/x-matroska"},
-        {"a.ogg", "OggS\0\x02"sv, "audio/ogg"},
-        {"a.ogv", "OggS\0\x02"sv, "video/ogg"},
-        {"a.mp3", "ID3\x04\0"sv, "audio/mpeg"},
+        {"old.gif", "GIF87a\x01\0"sv, "image/gif"},
+        {"a.webp", "RIFF\x24\0\0\0WEBPVP8 "sv, "image/webp", 44},
+        {"a.wav", "RIFF\x24\0\0\0WAVEfmt "sv, "audio/wav", 44},
+        {"a.avif", "\0\0\0\x1C" "ftypavif\0\0\0\0avifmif1miaf\0\0\0\x08meta"sv, "image/avif"},
+        {"a.mp4", mp4, "video/mp4"},
+        {"a.mov", "\0\0\0\x14" "ftypqt  \0\0\2\0qt  \0\0\0\x08wide"sv, "video/quicktime"},
+        {"a.m4a", "\0\0\0\x18" "ftypM4A \0\0\2\0M4A isom\0\0\0\x08" "free"sv, "audio/mp4"},
+        {"clip.webm", webmHead, "video/webm"},
+        {"clip.mkv", "\x1A\x45\xDF\xA3\xA3\x42\x86\x81\x01\x42\x82\x88matroska"sv, "video/x-matroska"},
+        {"a.ogg", oggHead, "audio/ogg"},
+        {"a.ogv", oggHead, "video/ogg"},
+        {"a.mp3", "ID3\x04\0\0\0\0\x10\x7F"sv, "audio/mpeg"},
         {"frames.mp3", "\xFF\xFB\x90\x64"sv, "audio/mpeg"},
         {"a.flac", "fLaC\0\0\0\x22"sv, "audio/flac"},
-        {"a.ico", "\0\0\1\0\1\0"sv, "image/x-icon"},
-        {"a.bmp", "BM\x46\0\0\0\0\0\0\0\x36\0\0\0"sv, "image/bmp"},
+        {"a.ico", "\0\0\1\0\1\0\x10\x10\0\0\1\0\x20\0\x68\x04\0\0\x16\0\0\0"sv, "image/x-icon"},
+        {"a.bmp", bmp, "image/bmp", 70},
         {"logo.svg", "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!-- made by hand -->\n<!DOCTYPE svg>\n<svg xmlns=\"x\">"sv,
          "image/svg+xml"},
         {"a.svg", "<svg>"sv, "image/svg+xml"},
@@ -90,18 +99,33 @@ TEST(MediaType, TheFirstBytesDecideAndTheNameMustBeOfMedia) {
         {"svg bytes named png.png", "<svg>"sv, std::nullopt},
         {"notes.md", "\x89PNG\r\n\x1A\n"sv, std::nullopt},
         {"page.html", "\x89PNG\r\n\x1A\n"sv, std::nullopt},
-        {"script.js", "\xFF\xD8\xFF"sv, std::nullopt},
+        {"script.js", "\xFF\xD8\xFF\xE0"sv, std::nullopt},
         {"no extension", "\x89PNG\r\n\x1A\n"sv, std::nullopt},
         {".png", "\x89PNG\r\n\x1A\n"sv, std::nullopt},
         {"text.png", "# Notes\n"sv, std::nullopt},
         {"passwd.png", "root:x:0:0:root:/root:/bin/bash\n"sv, std::nullopt},
         {"empty.png", ""sv, std::nullopt},
         {"short.png", "\x89PN"sv, std::nullopt},
+        // Text that opens with a format's first letters is still text.
         {"two bytes.bmp", "BM"sv, std::nullopt},
+        {"text starting BM.png", "BMW parts list, 2024 edition\n- brake pads\n"sv, std::nullopt},
+        {"a BMP header of another length.bmp", bmp, std::nullopt, 7000},
+        {"ftyp text.mp4", "abcdftypisom is how the file would start\n"sv, std::nullopt},
+        {"ftyp box and nothing after it.mp4", mp4.substr(0, 24), std::nullopt},
+        {"ftyp box with text brands.mp4", "\0\0\0\x18" "ftypisom\0\0\2\0is,m\x01p41\0\0\0\x08" "free"sv, std::nullopt},
+        {"ftyp box far too long.mp4", "\x7F\0\0\x18" "ftypisom\0\0\2\0isommp41\0\0\0\x08" "free"sv, std::nullopt},
+        {"jpeg start without a marker.jpg", "\xFF\xD8\xFF\x20text"sv, std::nullopt},
+        {"RIFF text.wav", "RIFF and WAVE are words\n"sv, std::nullopt},
+        {"EBML id then text.webm", "\x1A\x45\xDF\xA3 and then plain text that is no header at all"sv, std::nullopt},
+        {"OggS text.ogg", "OggS is how it starts, then words and more words\n"sv, std::nullopt},
+        {"ID3 text.mp3", "ID3 tags are described in this note\n"sv, std::nullopt},
+        {"fLaC text.flac", "fLaC files are lossless\n"sv, std::nullopt},
         {"not a frame.mp3", "\xFF\xE0"sv, std::nullopt},
+        {"frame with a bad bit rate.mp3", "\xFF\xFB\xF0\x64"sv, std::nullopt},
+        {"icon header with no pictures.ico", "\0\0\1\0\0\0\x10\x10\0\0\1\0\x20\0\x68\x04\0\0\x16\0\0\0"sv, std::nullopt},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(mediaTypeOf(c.name, bytes(c.head)), c.expected) << c.name;
+        EXPECT_EQ(mediaTypeOf(c.name, bytes(c.head), c.fileSize ? c.fileSize : c.head.size()), c.expected) << c.name;
     }
 }
 
@@ -169,7 +193,7 @@ std::string requestFor(std::string path) {
 }
 
 const std::string png = std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16) + std::string(100, 'p');
-const std::string webm = std::string("\x1A\x45\xDF\xA3\x9F\x42\x86\x81", 8) + std::string(5000, 'w');
+const std::string webm = std::string("\x1A\x45\xDF\xA3\x8F\x42\x86\x81\x01\x42\x82\x84webm", 16) + std::string(4992, 'w');
 
 TEST(ServeMedia, APictureWholeAndAVideoInParts) {
     testing::ScratchFolder folder;

@@ -1,10 +1,18 @@
 // The GTK shell's loopback media server, asked as the web view asks it: over HTTP.
 #include "platform/gtk/gtk_media_server.hpp"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <libsoup/soup.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../core/scratch.hpp"
@@ -50,7 +58,7 @@ TEST(GtkMediaServer, ServesPicturesAndVideoInPartsToTheLoopbackAddressOnly) {
     // Larger than one chunk of the server's, with every byte value in it.
     std::string png = std::string("\x89PNG\r\n\x1A\n", 8);
     while (png.size() < 300 * 1024) png += static_cast<char>(png.size() * 7 % 256);
-    std::string webm = std::string("\x1A\x45\xDF\xA3", 4) + std::string(200 * 1024, 'w') + "end";
+    std::string webm = std::string("\x1A\x45\xDF\xA3\x8F\x42\x82\x84webm", 12) + std::string(200 * 1024 - 8, 'w') + "end";
     testing::writeFile(folder / "big picture.png", png);
     testing::writeFile(folder / "clip.webm", webm);
     testing::writeFile(folder / "notes.md", "# secret\n");
@@ -96,6 +104,210 @@ TEST(GtkMediaServer, ServesPicturesAndVideoInPartsToTheLoopbackAddressOnly) {
         EXPECT_EQ(reply.status, refusal.status) << refusal.name;
         EXPECT_TRUE(reply.body.empty()) << refusal.name << ": " << reply.body.size() << " bytes";
     }
+}
+
+
+// A client that speaks to the server byte by byte, as any local process can.
+class RawClient {
+public:
+    explicit RawClient(int port) : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~RawClient() { ::close(fd_); }
+    RawClient(const RawClient&) = delete;
+    RawClient& operator=(const RawClient&) = delete;
+
+    bool connected() const { return connected_; }
+
+    // How many bytes of data went out before the server closed the connection.
+    std::size_t send(std::string_view data) {
+        std::size_t sent = 0;
+        while (sent < data.size()) {
+            pollfd writable{fd_, POLLOUT, 0};
+            if (::poll(&writable, 1, 5000) <= 0) break;
+            const ssize_t count = ::send(fd_, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
+            if (count <= 0) break;
+            sent += static_cast<std::size_t>(count);
+        }
+        return sent;
+    }
+
+    struct Received {
+        std::string bytes;
+        bool closed = false;  // by the server, before the time was up
+    };
+    // Reads until the server closes the connection or nothing comes for quiet.
+    Received readUntilClosed(std::chrono::milliseconds quiet, std::size_t atMost = SIZE_MAX) {
+        Received received;
+        std::array<char, 64 * 1024> buffer{};
+        while (received.bytes.size() < atMost) {
+            pollfd readable{fd_, POLLIN, 0};
+            if (::poll(&readable, 1, static_cast<int>(quiet.count())) <= 0) return received;
+            const ssize_t count = ::recv(fd_, buffer.data(), std::min(buffer.size(), atMost - received.bytes.size()), 0);
+            if (count <= 0) {
+                received.closed = true;
+                return received;
+            }
+            received.bytes.append(buffer.data(), static_cast<std::size_t>(count));
+        }
+        return received;
+    }
+
+private:
+    int fd_;
+    bool connected_ = false;
+};
+
+struct Served {
+    testing::ScratchFolder folder;
+    std::string token = "0123456789abcdef0123456789abcdef";
+    GtkMediaServer server;
+    int port = 0;
+
+    explicit Served(MediaServerLimits limits) : server(token, limits) {
+        const std::string& base = server.base();
+        port = std::stoi(base.substr(std::string("http://127.0.0.1:").size()));
+    }
+    std::string get(const std::string& fileName, const std::string& more = {}) const {
+        return "GET /" + token + folder.path() + "/" + fileName + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+               "\r\n" + more + "\r\n";
+    }
+};
+
+std::size_t openDescriptors() {
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                                  std::filesystem::directory_iterator()));
+}
+
+const std::string aPicture = std::string("\x89PNG\r\n\x1A\n", 8) + "pixels";
+constexpr MediaServerLimits quickLimits{4, 2, 2};
+
+TEST(GtkMediaServer, RefusesARequestWithABodyWithoutReadingIt) {
+    Served served(quickLimits);
+    testing::writeFile(served.folder / "a.png", aPicture);
+    const std::string port = std::to_string(served.port);
+    const std::string path = "/" + served.token + served.folder.path() + "/a.png";
+    struct Case {
+        std::string name;
+        std::string headers;
+    };
+    const std::vector<Case> cases = {
+        {"a large POST with a wrong Host", "POST " + path + " HTTP/1.1\r\nHost: evil.example:" + port +
+                                               "\r\nContent-Length: 536870912\r\n\r\n"},
+        {"a GET with the token and a body", "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + port +
+                                                "\r\nContent-Length: 268435456\r\n\r\n"},
+        {"a chunked body", "PUT " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + port +
+                               "\r\nTransfer-Encoding: chunked\r\n\r\n10000000\r\n"},
+        {"a body the server is asked to wait for", "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + port +
+                                                       "\r\nExpect: 100-continue\r\nContent-Length: 268435456\r\n\r\n"},
+    };
+    // Far more than the socket buffers on both sides hold: only a server that reads can take it.
+    const std::string body(64 * 1024 * 1024, 'x');
+    for (const Case& c : cases) {
+        RawClient client(served.port);
+        ASSERT_TRUE(client.connected()) << c.name;
+        ASSERT_EQ(client.send(c.headers), c.headers.size()) << c.name;
+        const std::size_t sent = client.send(body);
+        EXPECT_LT(sent, body.size() / 2) << c.name << ": the server took the body in";
+        const auto answer = client.readUntilClosed(std::chrono::milliseconds(3000));
+        EXPECT_TRUE(answer.closed) << c.name;
+        EXPECT_EQ(answer.bytes.find("HTTP/1.1 100"), std::string::npos) << c.name << ": " << answer.bytes;
+    }
+    // And it goes on serving.
+    RawClient client(served.port);
+    client.send(served.get("a.png", "Connection: close\r\n"));
+    const auto reply = client.readUntilClosed(std::chrono::milliseconds(3000));
+    EXPECT_TRUE(reply.bytes.starts_with("HTTP/1.1 200")) << reply.bytes;
+    EXPECT_TRUE(reply.bytes.ends_with(aPicture)) << reply.bytes;
+}
+
+TEST(GtkMediaServer, KeepsABoundedNumberOfConnectionsAndDropsSilentOnes) {
+    Served served(MediaServerLimits{4, 30, 3});
+    testing::writeFile(served.folder / "a.png", aPicture);
+    const std::size_t before = openDescriptors();
+    std::vector<std::unique_ptr<RawClient>> idle;
+    for (int i = 0; i < 50; ++i) idle.push_back(std::make_unique<RawClient>(served.port));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The clients' own 50, the server's 4 (and a few of the library's), none for the rest.
+    EXPECT_LE(openDescriptors(), before + 50 + 4 + 4);
+    int closedAtOnce = 0;
+    for (auto& client : idle) closedAtOnce += client->readUntilClosed(std::chrono::milliseconds(10)).closed ? 1 : 0;
+    EXPECT_EQ(closedAtOnce, 46);
+
+    // Those kept open but silent are dropped after the idle time, and new ones are served.
+    const auto start = std::chrono::steady_clock::now();
+    int closedLater = 0;
+    for (auto& client : idle) closedLater += client->readUntilClosed(std::chrono::milliseconds(4000)).closed ? 1 : 0;
+    EXPECT_EQ(closedLater, 50);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(6));
+    // The server lets its side go though the clients still hold theirs.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_LE(openDescriptors(), before + 50 + 4);
+    idle.clear();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    for (int i = 0; i < 8; ++i) {
+        RawClient client(served.port);
+        client.send(served.get("a.png", "Connection: close\r\n"));
+        const auto reply = client.readUntilClosed(std::chrono::milliseconds(3000));
+        EXPECT_TRUE(reply.bytes.starts_with("HTTP/1.1 200")) << i << ": " << reply.bytes;
+    }
+}
+
+TEST(GtkMediaServer, DropsARequestWhoseHeadersComeTooSlowly) {
+    Served served(MediaServerLimits{4, 1, 3});
+    testing::writeFile(served.folder / "a.png", aPicture);
+    RawClient client(served.port);
+    const std::string request = served.get("a.png");
+    // A byte every 0.2 s: never quiet for the idle time, done only after 4 s.
+    const auto start = std::chrono::steady_clock::now();
+    bool closed = false;
+    for (const char c : request) {
+        if (client.send(std::string_view(&c, 1)) != 1) break;
+        const auto received = client.readUntilClosed(std::chrono::milliseconds(200));
+        if (received.closed) {
+            closed = true;
+            break;
+        }
+        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(6)) break;
+    }
+    EXPECT_TRUE(closed);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+}
+
+TEST(GtkMediaServer, DropsAClientThatStopsReading) {
+    Served served(quickLimits);
+    std::string video = std::string("\x1A\x45\xDF\xA3\x8F\x42\x82\x84webm", 12);
+    video.resize(64 * 1024 * 1024, 'v');
+    testing::writeFile(served.folder / "long.webm", video);
+    RawClient client(served.port);
+    client.send(served.get("long.webm"));
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    const auto received = client.readUntilClosed(std::chrono::milliseconds(3000));
+    EXPECT_TRUE(received.closed);
+    EXPECT_LT(received.bytes.size(), video.size());
+}
+
+TEST(GtkMediaServer, AFileCutShortWhileServedEndsItsResponse) {
+    Served served(MediaServerLimits{4, 5, 30});
+    std::string video = std::string("\x1A\x45\xDF\xA3\x8F\x42\x82\x84webm", 12);
+    video.resize(50 * 1024 * 1024, 'v');
+    testing::writeFile(served.folder / "clip.webm", video);
+    RawClient client(served.port);
+    client.send(served.get("clip.webm"));
+    const auto first = client.readUntilClosed(std::chrono::milliseconds(3000), 4 * 1024 * 1024);
+    ASSERT_TRUE(first.bytes.starts_with("HTTP/1.1 200")) << first.bytes.substr(0, 200);
+    ASSERT_NE(first.bytes.find("Content-Length: 52428800"), std::string::npos);
+    std::filesystem::resize_file(served.folder / "clip.webm", 4 * 1024 * 1024);
+    // Within the idle time, which is far off: the server ends the answer itself.
+    const auto start = std::chrono::steady_clock::now();
+    const auto rest = client.readUntilClosed(std::chrono::milliseconds(5000));
+    EXPECT_TRUE(rest.closed);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_LT(first.bytes.size() + rest.bytes.size(), video.size());
 }
 
 }  // namespace

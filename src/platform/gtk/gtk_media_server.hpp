@@ -3,15 +3,31 @@
 // address, from a thread of its own. WebKitGTK's media player plays only from http(s),
 // file, data and blob addresses, never from a scheme of the program's own, so a video
 // cannot come from quillion:// as the page does.
+//
+// Any local process can reach a loopback port, so the server holds against one: it keeps
+// a bounded number of connections, drops those that stay silent or stop reading, refuses a
+// request before reading any body it has, and ends a response whose file is cut short.
+#include <cstddef>
 #include <memory>
 #include <string>
 
 namespace quillion::gtk {
 
+struct MediaServerLimits {
+    // Open at once; one more is closed as soon as it is accepted. The web view opens a few
+    // per host.
+    std::size_t connections = 32;
+    // From the first byte of a request to the end of its headers.
+    unsigned requestSeconds = 5;
+    // Without a byte read or written: a connection kept open with nothing asked, or a client
+    // that stopped reading its answer.
+    unsigned idleSeconds = 15;
+};
+
 class GtkMediaServer {
 public:
     // token: this launch's media token, the first element of every path it serves.
-    explicit GtkMediaServer(std::string token);
+    explicit GtkMediaServer(std::string token, MediaServerLimits limits = {});
     ~GtkMediaServer();
     GtkMediaServer(const GtkMediaServer&) = delete;
     GtkMediaServer& operator=(const GtkMediaServer&) = delete;

@@ -13,6 +13,7 @@
 #include "platform/gtk/gtk_application.hpp"
 #include "platform/gtk/gtk_automation.hpp"
 #include "platform/gtk/gtk_bridge.hpp"
+#include "platform/gtk/gtk_descriptor_limit.hpp"
 #include "platform/gtk/gtk_close.hpp"
 #include "platform/gtk/gtk_frame_images.hpp"
 #include "platform/gtk/gtk_gl_probe.hpp"
@@ -142,6 +143,8 @@ RunEnd Run(App& app, int argc, char** argv) {
         g_unsetenv("WEBKIT_INSPECTOR_HTTP_SERVER");
     }
     limitPageScriptTiers();
+    // Before anything opens a descriptor, and before the web view's processes inherit it.
+    raiseDescriptorLimit();
     if (!gtk_init_check()) {
         return {fail("cannot open the display: start Quillion from a graphical session")};
     }

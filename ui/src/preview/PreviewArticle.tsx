@@ -1,4 +1,5 @@
 import { useEffect, useLayoutEffect, useMemo, useRef } from "react";
+import { keepWrittenAddressesOnCopy } from "./copyWrittenAddresses";
 import { localPictures } from "./localPictures";
 import type { ShownPreview } from "./shownPreview";
 import type { PreviewBlocks } from "./usePreviewHtml";
@@ -38,6 +39,8 @@ export function PreviewArticle({ blocks, mediaBase, preview }: Props) {
     preview.setReveal((block) => windowed.current?.reveal(block));
     return () => preview.setReveal(undefined);
   }, [preview]);
+
+  useEffect(() => (mediaBase ? keepWrittenAddressesOnCopy(article.current!, mediaBase) : undefined), [mediaBase]);
 
   useEffect(() => {
     if (!pictures) return;

@@ -1,6 +1,6 @@
 import MarkdownIt from "markdown-it";
 import parseImage from "markdown-it/lib/rules_inline/image.mjs";
-import { localMediaAddress, type MediaPlace } from "./mediaAddress";
+import { localMediaAddress, type MediaPlace, writtenAddressAttribute } from "./mediaAddress";
 
 // What a render knows besides the text: where local pictures are served and the document's
 // folder; without it, image addresses stay as written.
@@ -35,10 +35,15 @@ markdownRenderer.inline.ruler.at("image", (state, silent) => {
 });
 
 // Local pictures load from the shell's media path; every other address is left as it is.
+// The address as written stays beside it, for what is copied out of the preview.
 const renderImage = markdownRenderer.renderer.rules.image!;
 markdownRenderer.renderer.rules.image = (tokens, index, options, env: PreviewEnv | undefined, self) => {
   const token = tokens[index];
-  const local = localMediaAddress(token.attrGet("src") ?? "", env?.media);
-  if (local !== undefined) token.attrSet("src", local);
+  const written = token.attrGet("src") ?? "";
+  const local = localMediaAddress(written, env?.media);
+  if (local !== undefined) {
+    token.attrSet("src", local);
+    token.attrSet(writtenAddressAttribute, written);
+  }
   return renderImage(tokens, index, options, env, self);
 };

@@ -15,6 +15,10 @@ export interface MediaPlace {
   relativeTo?: string;
 }
 
+// The attribute a local picture or video keeps its address in as the document wrote it: the
+// media address is this launch's, on this machine only, and must not leave the preview.
+export const writtenAddressAttribute = "data-written-src";
+
 const windowsAbsolute = /^[A-Za-z]:[\\/]/;
 // As markdown-it writes "C:\pics" in an address: its backslash percent-encoded.
 const windowsAbsoluteAddress = /^[A-Za-z]:([\\/]|%5C)/i;

@@ -158,7 +158,7 @@ describe("createPreviewRenderer", () => {
     renderer.request(text);
     expect(shownHtml().at(-1)).toBe('<p><img src="map.png" alt="m"></p>\n<p>x</p>\n');
     renderer.setMedia(inTrips);
-    expect(shownHtml().at(-1)).toBe('<p><img src="quillion://local/t/trips/map.png" alt="m"></p>\n<p>x</p>\n');
+    expect(shownHtml().at(-1)).toBe('<p><img src="quillion://local/t/trips/map.png" alt="m" data-written-src="map.png"></p>\n<p>x</p>\n');
     renderer.request(`${text}y`.replace("map", "plan"));
     expect(shownHtml().at(-1)).toBe(renderBlocks("![m](plan.png)\n\nxy", inTrips).join(""));
     // A long text's worker renders with the same place.

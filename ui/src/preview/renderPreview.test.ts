@@ -2,8 +2,8 @@
 import { describe, expect, it } from "vitest";
 import { renderPreview } from "./renderPreview";
 
-const figure = (src: string, caption: string) =>
-  `<figure class="videoEmbed"><video controls preload="metadata" src="${src}"></video><figcaption>${caption}</figcaption></figure>`;
+const figure = (src: string, caption: string, written?: string) =>
+  `<figure class="videoEmbed"><video controls preload="metadata" src="${src}"${written === undefined ? "" : ` data-written-src="${written}"`}></video><figcaption>${caption}</figcaption></figure>`;
 
 describe("renderPreview: video directive", () => {
   it.each([
@@ -94,19 +94,19 @@ describe("renderPreview: the document's own pictures and videos", () => {
   const notes = { base, folder: "/home/me/notes" };
   const local = (path: string) => `${base}${path}`;
   it.each([
-    ["a relative picture", "![map](img/map.png)", notes, `<p><img src="${local("home/me/notes/img/map.png")}" alt="map"></p>\n`],
-    ["a picture whose name has a space", "![](<my pic.png>)", notes, `<p><img src="${local("home/me/notes/my%20pic.png")}" alt=""></p>\n`],
-    ["a picture by a file: address", "![a](file:///home/me/a.png)", notes, `<p><img src="${local("home/me/a.png")}" alt="a"></p>\n`],
+    ["a relative picture", "![map](img/map.png)", notes, `<p><img src="${local("home/me/notes/img/map.png")}" alt="map" data-written-src="img/map.png"></p>\n`],
+    ["a picture whose name has a space", "![](<my pic.png>)", notes, `<p><img src="${local("home/me/notes/my%20pic.png")}" alt="" data-written-src="my%20pic.png"></p>\n`],
+    ["a picture by a file: address", "![a](file:///home/me/a.png)", notes, `<p><img src="${local("home/me/a.png")}" alt="a" data-written-src="file:///home/me/a.png"></p>\n`],
     ["a picture inside a link", "[![a](file:///a.png)](https://example.com)", notes,
-      `<p><a href="https://example.com"><img src="${local("a.png")}" alt="a"></a></p>\n`],
-    ["a picture whose alt text holds a picture", "![![i](b.png)](file:///a.png)", notes, `<p><img src="${local("a.png")}" alt="i"></p>\n`],
+      `<p><a href="https://example.com"><img src="${local("a.png")}" alt="a" data-written-src="file:///a.png"></a></p>\n`],
+    ["a picture whose alt text holds a picture", "![![i](b.png)](file:///a.png)", notes, `<p><img src="${local("a.png")}" alt="i" data-written-src="file:///a.png"></p>\n`],
     ["a picture on the web", "![w](https://example.com/a.png)", notes, '<p><img src="https://example.com/a.png" alt="w"></p>\n'],
-    ["a picture by reference", "![r][p]\n\n[p]: img/r.png", notes, `<p><img src="${local("home/me/notes/img/r.png")}" alt="r"></p>\n`],
+    ["a picture by reference", "![r][p]\n\n[p]: img/r.png", notes, `<p><img src="${local("home/me/notes/img/r.png")}" alt="r" data-written-src="img/r.png"></p>\n`],
     ["a link by a file: address, still refused", "[x](file:///etc/passwd)", notes, "<p>[x](file:///etc/passwd)</p>\n"],
     ["a picture by a file: address without a media place, refused as before", "![a](file:///a.png)", undefined, "<p>![a](file:///a.png)</p>\n"],
     ["a relative picture without a media place, as written", "![map](img/map.png)", undefined, '<p><img src="img/map.png" alt="map"></p>\n'],
     ["a relative picture in a document without a file", "![map](img/map.png)", { base, folder: "" }, '<p><img src="img/map.png" alt="map"></p>\n'],
-    ["a local video", "::video[Run](clips/run 1.webm)", notes, `${figure(local("home/me/notes/clips/run%201.webm"), "Run")}\n`],
+    ["a local video", "::video[Run](clips/run 1.webm)", notes, `${figure(local("home/me/notes/clips/run%201.webm"), "Run", "clips/run 1.webm")}\n`],
     ["a video on the web, as typed", "::video[W](https://example.com/a b.mp4)", notes, `${figure("https://example.com/a b.mp4", "W")}\n`],
     ["a local video without a media place, as typed", "::video[Run](clips/run 1.webm)", undefined, `${figure("clips/run 1.webm", "Run")}\n`],
   ])("%s", (_case, markdown, media, html) => {

@@ -1,5 +1,5 @@
 import { escapeHtml } from "./escapeHtml";
-import { localMediaAddress, type MediaPlace } from "./mediaAddress";
+import { localMediaAddress, type MediaPlace, writtenAddressAttribute } from "./mediaAddress";
 import { markdownRenderer } from "./markdownRenderer";
 
 // "::video[title](address)" on a line of its own, trailing white space allowed: the title
@@ -22,9 +22,10 @@ export function videoPlaceholder(index: number): string {
 
 // A local address plays from the shell's media path; any other is written as typed.
 export function videoFigure({ title, address }: VideoDirective, media?: MediaPlace): string {
-  const source = localMediaAddress(markdownRenderer.normalizeLink(address), media) ?? address;
+  const local = localMediaAddress(markdownRenderer.normalizeLink(address), media);
+  const source = local === undefined ? "" : ` ${writtenAddressAttribute}="${escapeHtml(address)}"`;
   return (
-    `<figure class="videoEmbed"><video controls preload="metadata" src="${escapeHtml(source)}"></video>` +
+    `<figure class="videoEmbed"><video controls preload="metadata" src="${escapeHtml(local ?? address)}"${source}></video>` +
     `<figcaption>${escapeHtml(title) || "Video"}</figcaption></figure>`
   );
 }
