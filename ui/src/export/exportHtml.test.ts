@@ -63,6 +63,8 @@ describe("exportHtml", () => {
     expect(exported).toContain(video);
     expect(exported).toContain('src="file:///home/ann/up.png"');
     expect(exported).not.toMatch(/quillion:|127\.0\.0\.1/);
+    // The preview's note of the written address is its own, not the export's.
+    expect(exported).not.toContain("data-written-src");
   });
 
   it("reports its progress in order up to the whole text", () => {

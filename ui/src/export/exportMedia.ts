@@ -5,7 +5,7 @@ import { documentFolder, encodedPath, type MediaPlace } from "../preview/mediaAd
 // document's folder keeps their addresses relative, so the two can move together.
 export function exportMediaPlace(documentPath: string, exportPath: string): MediaPlace {
   const folder = documentFolder(documentPath);
-  const place: MediaPlace = { base: "file:///", folder };
+  const place: MediaPlace = { base: "file:///", folder, final: true };
   if (folder && documentFolder(exportPath) === folder) {
     const elements = folder.split("/").filter((element) => element !== "");
     place.relativeTo = "file:///" + encodedPath(elements) + (elements.length > 0 ? "/" : "");

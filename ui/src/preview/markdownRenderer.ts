@@ -43,7 +43,7 @@ markdownRenderer.renderer.rules.image = (tokens, index, options, env: PreviewEnv
   const local = localMediaAddress(written, env?.media);
   if (local !== undefined) {
     token.attrSet("src", local);
-    token.attrSet(writtenAddressAttribute, written);
+    if (!env?.media?.final) token.attrSet(writtenAddressAttribute, written);
   }
   return renderImage(tokens, index, options, env, self);
 };

@@ -13,6 +13,9 @@ export interface MediaPlace {
   // An address that starts with this is written relative to it instead (an exported file's
   // own folder, "file:///home/ann/notes/").
   relativeTo?: string;
+  // The addresses are final where they are written to (an export's): no written address
+  // is kept beside them.
+  final?: boolean;
 }
 
 // The attribute a local picture or video keeps its address in as the document wrote it: the

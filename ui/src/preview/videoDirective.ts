@@ -23,7 +23,7 @@ export function videoPlaceholder(index: number): string {
 // A local address plays from the shell's media path; any other is written as typed.
 export function videoFigure({ title, address }: VideoDirective, media?: MediaPlace): string {
   const local = localMediaAddress(markdownRenderer.normalizeLink(address), media);
-  const source = local === undefined ? "" : ` ${writtenAddressAttribute}="${escapeHtml(address)}"`;
+  const source = local === undefined || media?.final ? "" : ` ${writtenAddressAttribute}="${escapeHtml(address)}"`;
   return (
     `<figure class="videoEmbed"><video controls preload="metadata" src="${escapeHtml(local ?? address)}"${source}></video>` +
     `<figcaption>${escapeHtml(title) || "Video"}</figcaption></figure>`
