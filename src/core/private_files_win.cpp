@@ -21,11 +21,16 @@ std::string userDataFolder() {
 Result<void> createPrivateFolder(const std::string& folder) { return createFolders(folder); }
 
 Result<bool> writeNewPrivateFile(const std::string& path, std::string_view content) {
-    return writeNewFile(path, content);
+    auto written = writeNewFile(path, content);
+    if (!written) return tl::unexpected(written.error());
+    return written->has_value();
 }
 
 Result<void> replacePrivateFile(const std::string& path, std::string_view content) {
-    return replaceFileContent(path, content);
+    if (auto written = replaceFileContent(path, content); !written) {
+        return tl::unexpected(written.error());
+    }
+    return {};
 }
 
 // Windows gives out handles until memory runs short; there is no small limit to keep back from.
