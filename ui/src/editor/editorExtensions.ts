@@ -3,6 +3,7 @@ import { closeSearchPanel, findNext, findPrevious, search } from "@codemirror/se
 import { EditorState, type Extension } from "@codemirror/state";
 import { EditorView, keymap } from "@codemirror/view";
 import { historyField } from "../session/history";
+import { markdownStyling } from "./markdownStyling";
 import { middleClickPaste } from "./middleClickPaste";
 
 // The search panel's texts, in the words of the page.
@@ -47,4 +48,5 @@ export const editorExtensions: Extension = [
   searchKeys,
   textAreaKeys,
   middleClickPaste,
+  markdownStyling,
 ];
