@@ -68,4 +68,19 @@ describe("editor keys in the browser", () => {
       assert.equal(await editorText(page), "one two!**bold text**");
     });
   }
+
+  // An input method's commit arrives as one text, which may hold a line break.
+  const commits = [
+    { name: "a line break and a letter on an empty last line", text: "a\n", commits: ["\nx"], result: "a\n\nx" },
+    { name: "a word, then a line break", text: "", commits: ["ab", "\n"], result: "ab\n" },
+    { name: "a line break in the middle of a line", text: "ab", at: 1, commits: ["\n"], result: "a\nb" },
+  ];
+  for (const { name, text, at = text.length, commits: parts, result } of commits) {
+    it(`keeps an input method's commit exactly: ${name}`, async () => {
+      const { page, editor } = browser.opened;
+      await startWith(editor, text, at);
+      for (const part of parts) await page.keyboard.insertText(part);
+      assert.equal(await editorText(page), result);
+    });
+  }
 });

@@ -6,7 +6,7 @@ import { historyField } from "../session/history";
 import { cursorLineEnd, cursorLineHome, selectLineEnd, selectLineHome } from "./lineBoundary";
 import { markdownStyling } from "./markdownStyling";
 import { middleClickPaste } from "./middleClickPaste";
-import { typingOverSelection } from "./typingOverSelection";
+import { typedText } from "./typedText";
 
 // The search panel's texts, in the words of the page.
 const phrases = {
@@ -56,6 +56,6 @@ export const editorExtensions: Extension = [
   searchKeys,
   textAreaKeys,
   middleClickPaste,
-  typingOverSelection,
+  typedText,
   markdownStyling,
 ];
