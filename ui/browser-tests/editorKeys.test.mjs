@@ -38,6 +38,17 @@ describe("editor keys in the browser", () => {
     });
   }
 
+  it("Home and End on a wrapped paragraph stop at the ends of the caret's row, as in a text area", async () => {
+    const { page, editor } = browser.opened;
+    const paragraph = "word ".repeat(100);
+    await startWith(editor, paragraph, 250);
+    await page.keyboard.press("Home");
+    const rowStart = await editor.evaluate((content) => content.cmTile.root.view.state.selection.main.head);
+    await page.keyboard.press("End");
+    const rowEnd = await editor.evaluate((content) => content.cmTile.root.view.state.selection.main.head);
+    assert.ok(rowStart > 0 && rowStart <= 250 && rowEnd >= 250 && rowEnd < paragraph.length, `row ${rowStart}–${rowEnd}`);
+  });
+
   // The browser would keep the styled heading's look in a style attribute the page's policy
   // refuses, which the check after each test reports.
   it("types over a selected styled heading without the browser restyling it", async () => {
