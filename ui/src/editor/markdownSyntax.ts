@@ -3,6 +3,7 @@ import { Language } from "@codemirror/language";
 import { tags } from "@lezer/highlight";
 import { Autolink, MarkdownParser, Strikethrough, Table, type BlockContext, type Line, type MarkdownConfig } from "@lezer/markdown";
 import { parseVideoDirective } from "../preview/videoDirective";
+import { reuseInLargeChunks } from "./largeChunkReuse";
 
 // "::video[title](address)" read as the preview reads it: a line of its own, found by the
 // preview's own parser, that also ends a paragraph above it.
@@ -54,7 +55,7 @@ const commonmark = commonmarkLanguage.parser as MarkdownParser;
 
 export const markdownSyntax = new Language(
   commonmarkLanguage.data,
-  commonmark.configure([Table, Strikethrough, Autolink, videoDirectiveSyntax, { remove: ["HTMLBlock", "HTMLTag"] }]),
+  reuseInLargeChunks(commonmark.configure([Table, Strikethrough, Autolink, videoDirectiveSyntax, { remove: ["HTMLBlock", "HTMLTag"] }])),
   [],
   "markdown",
 );
