@@ -1,6 +1,7 @@
 import assert from "node:assert/strict";
 import { mkdirSync } from "node:fs";
 import { join } from "node:path";
+import { isDeepStrictEqual } from "node:util";
 import { describe, it } from "node:test";
 import { openEditorForEachTest } from "./support/editor.mjs";
 import { artifactsDir } from "./support/browser.mjs";
@@ -90,4 +91,40 @@ describe("the editor's Markdown styling", () => {
       await page.screenshot({ path: join(artifactsDir, `editor-markdown-${theme}.png`), clip });
     });
   }
+
+  it("keeps the styling right while keys go in far into a long document", async () => {
+    const { page, editor } = browser.opened;
+    const section = (n) => `## Section ${n}\n\nWords with *soft ${n}* in them.\n\n\`\`\`\ncode ${n}\n\`\`\`\n`;
+    const text = Array.from({ length: 6000 }, (_, n) => section(n)).join("\n");
+    const caret = text.indexOf(" in them.", text.indexOf("*soft 3000*")) + " in them.".length;
+    await editor.evaluate(
+      (content, [value, at]) => {
+        const { view } = content.cmTile.root;
+        view.dispatch({ changes: { from: 0, insert: value } });
+        view.focus();
+        view.dispatch({ selection: { anchor: at }, scrollIntoView: true });
+      },
+      [text, caret],
+    );
+    await page.waitForFunction(() => [...document.querySelectorAll(".editorPane .cm-line")].some((line) => line.textContent === "## Section 3001"));
+    const look = async () => ({
+      heading: (await styleOf(page, "Section 3001"))?.weight,
+      soft: (await styleOf(page, "soft 3001"))?.fontStyle,
+      codeBand: (await lineOf(page, "code 3001"))?.background !== (await lineOf(page, "## Section 3001"))?.background,
+    });
+    const styled = { heading: "700", soft: "italic", codeBand: true };
+    // The text came in as one change: the parse reaches the screen in the background.
+    for (let waited = 0; waited < 10_000 && !isDeepStrictEqual(await look(), styled); waited += 100) await page.waitForTimeout(100);
+    assert.deepEqual(await look(), styled);
+
+    await page.keyboard.type(" More");
+    assert.deepEqual(await look(), styled, "a key typed leaves the text after it styled");
+    // An opened fence turns everything after it into code, and closing it brings the look back.
+    await page.keyboard.type("\n\n```\n");
+    await page.waitForFunction(() => getComputedStyle([...document.querySelectorAll(".editorPane .cm-line")].find((line) => line.textContent === "## Section 3001")).backgroundColor !== "rgba(0, 0, 0, 0)");
+    assert.equal((await styleOf(page, "## Section 3001"))?.weight, "400", "the heading is now code");
+    for (let i = 0; i < 6; i += 1) await page.keyboard.press("Backspace");
+    await page.waitForFunction(() => getComputedStyle([...document.querySelectorAll(".editorPane .cm-line")].find((line) => line.textContent === "## Section 3001")).backgroundColor === "rgba(0, 0, 0, 0)");
+    assert.deepEqual(await look(), styled);
+  });
 });

@@ -2,33 +2,10 @@ import { ensureSyntaxTree } from "@codemirror/language";
 import { EditorState, type ChangeSpec } from "@codemirror/state";
 import type { Tree } from "@lezer/common";
 import { describe, expect, it } from "vitest";
+import { longMarkdown } from "../testing/longMarkdown";
 import { markdownSyntax } from "./markdownSyntax";
 
-// Every kind of block the styling tells apart, repeated until the document runs past
-// several of the doubling positions the reused text is cut at.
-const section = (n: number) =>
-  [
-    `## Section ${n}`,
-    "",
-    `A paragraph with *soft*, **strong** and \`code\`, number ${n}.`,
-    "",
-    "- an item",
-    "- another item",
-    "",
-    "    indented code",
-    "",
-    "```js",
-    `const n = ${n};`,
-    "```",
-    "",
-    "> a quote",
-    "",
-    "| a | b |",
-    "| - | - |",
-    `| ${n} | x |`,
-    "",
-  ].join("\n");
-const longDocument = Array.from({ length: 1500 }, (_, n) => section(n)).join("\n");
+const longDocument = longMarkdown(1500);
 
 const nodes = (tree: Tree) => {
   const out: string[] = [];

@@ -1,7 +1,8 @@
-import { HighlightStyle, syntaxHighlighting, syntaxTree } from "@codemirror/language";
+import { HighlightStyle, syntaxTree } from "@codemirror/language";
 import { RangeSetBuilder, type Extension } from "@codemirror/state";
 import { Decoration, ViewPlugin, type DecorationSet, type EditorView, type ViewUpdate } from "@codemirror/view";
 import { tags } from "@lezer/highlight";
+import { blockHighlighting } from "./blockHighlighting";
 import { markdownSyntax } from "./markdownSyntax";
 
 // The source styled as the preview will read it, in the theme's tokens so both themes
@@ -64,4 +65,4 @@ const codeBlocks = ViewPlugin.fromClass(
 const stylingOff = typeof location !== "undefined" && new URLSearchParams(location.search).get("markdown-styling") === "off";
 
 /** The editor's Markdown language and its styling; nothing when the page was asked to go without. */
-export const markdownStyling: Extension = stylingOff ? [] : [markdownSyntax, syntaxHighlighting(markdownHighlight), codeBlocks];
+export const markdownStyling: Extension = stylingOff ? [] : [markdownSyntax, blockHighlighting(markdownHighlight), codeBlocks];
