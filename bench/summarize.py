@@ -82,6 +82,7 @@ for r in pick("typing"):
 for doc in docs_of(pick("typing")):
     ours = pick("typing", "Quillion page in Chromium", doc=doc)
     bare = pick("typing", "bare text area in Chromium", doc=doc)
+    unstyled = pick("typing", "Quillion page in Chromium, no Markdown styling", doc=doc)
     app = pick("typing", "Quillion app (WebKitGTK)", doc=doc)
     if ours:
         row("3 typing", "key → next frame p50 (ms)", doc, [r["p50"] for r in ours], "{:.0f}")
@@ -90,6 +91,16 @@ for doc in docs_of(pick("typing")):
         row("3 typing", "keys measured per run", doc, [r["keys"] for r in ours], "{:.0f}")
         row("3 typing", "last key → preview shows it (ms)", doc, [r["previewCaughtUpMs"] for r in ours], "{:.0f}")
         row("3 typing", "cost per key: (typing + last frame) ÷ keys (ms)", doc, [r["perKey"] for r in ours], "{:.0f}")
+        row("3 typing", "browser tree CPU a key (ms)", doc, [r["cpuPerKeyMs"] for r in ours if "cpuPerKeyMs" in r], "{:.1f}")
+    if unstyled:
+        row("3 typing", "no Markdown styling: key → next frame p50 (ms)", doc, [r["p50"] for r in unstyled], "{:.0f}")
+        row("3 typing", "no Markdown styling: key → next frame p95 (ms)", doc, [r["p95"] for r in unstyled], "{:.0f}")
+        row("3 typing", "no Markdown styling: browser tree CPU a key (ms)", doc, [r["cpuPerKeyMs"] for r in unstyled],
+            "{:.1f}")
+        row("3 typing", "p95 with the styling ÷ without", doc, ratios(by_run(ours, "p95"), by_run(unstyled, "p95")),
+            "{:.2f}×", "informational")
+        row("3 typing", "CPU a key with the styling ÷ without", doc,
+            ratios(by_run(ours, "cpuPerKeyMs"), by_run(unstyled, "cpuPerKeyMs")), "{:.2f}×", "informational")
     if bare:
         row("3 typing", "bare text area, same text: p95 (ms)", doc, [r["p95"] for r in bare], "{:.0f}")
         row("3 typing", "bare text area: cost per key (ms)", doc, [r["perKey"] for r in bare], "{:.0f}")

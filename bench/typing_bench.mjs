@@ -2,10 +2,13 @@
 // the split view with the preview shown. The page is served with the desktop shell's
 // security policy, so the preview's worker runs as it does in the app.
 //     node typing_bench.mjs RUNS KEYS FILE...
-// Beside it, the floor: a bare text area of the editor's size holding the same text, with
-// nothing else on the page (40 keys).
-// One JSON line per subject, document and run: {"figure":"typing","subject","doc","run","p50","p95",...}.
-import { mkdirSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
+// Beside it, the same build with the editor's Markdown styling off (the page's
+// "?markdown-styling=off"), and the floor: a bare text area of the editor's size holding the
+// same text, with nothing else on the page (40 keys).
+// One JSON line per subject, document and run: {"figure":"typing","subject","doc","run","p50","p95",
+// "cpuPerKeyMs",...}; cpuPerKeyMs is the browser's process tree's CPU from the first key until
+// the last key's frame is out (and the preview shows it), divided by the keys.
+import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import { basename, join } from "node:path";
@@ -40,6 +43,38 @@ function measureKeys() {
 // which holds only the blocks near its viewport.
 // Made a function here: the page's policy refuses to evaluate text.
 const previewScroll = (0, eval)(readFileSync(new URL("./preview_scroll.js", import.meta.url), "utf8"));
+
+// Linux's clock ticks a second (getconf CLK_TCK), the unit of /proc/PID/stat's times.
+const clockTicks = 100;
+
+// The CPU time (ms) used so far by every live process this one started, the browser's
+// renderer, GPU and utility processes among them.
+function treeCpuMs() {
+  const stats = [];
+  for (const entry of readdirSync("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
+      // The command name may hold spaces and parentheses: the fields follow the last ")".
+      const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+      stats.push({ pid: Number(entry), ppid: Number(fields[1]), ticks: Number(fields[11]) + Number(fields[12]) });
+    } catch {
+      // The process ended while it was being read.
+    }
+  }
+  const inTree = new Set([process.pid]);
+  let grew = true;
+  while (grew) {
+    grew = false;
+    for (const { pid, ppid } of stats) {
+      if (!inTree.has(ppid) || inTree.has(pid)) continue;
+      inTree.add(pid);
+      grew = true;
+    }
+  }
+  const ticks = stats.filter(({ pid }) => pid !== process.pid && inTree.has(pid)).reduce((sum, { ticks }) => sum + ticks, 0);
+  return (ticks * 1000) / clockTicks;
+}
 
 const percentile = (sorted, p) => sorted[Math.min(sorted.length - 1, Math.floor((sorted.length * p) / 100))];
 
@@ -85,7 +120,8 @@ async function typeInto(browser, url, subject, doc, text, run) {
   try {
     const page = await context.newPage();
     const bare = subject.startsWith("bare");
-    const editor = bare ? await openBare(page, text) : await openQuillion(page, url, text);
+    const unstyled = subject === unstyledSubject;
+    const editor = bare ? await openBare(page, text) : await openQuillion(page, unstyled ? `${url}?markdown-styling=off` : url, text);
     await editor.evaluate((area, at) => {
       const view = area.cmTile?.root.view;
       if (view) {
@@ -101,6 +137,7 @@ async function typeInto(browser, url, subject, doc, text, run) {
     await page.waitForTimeout(500);
     // The floor needs fewer keys: it is only there to compare with.
     const keys = bare ? typed.slice(0, 40) : typed;
+    const cpuBefore = treeCpuMs();
     const started = Date.now();
     await page.keyboard.type(keys, { delay: 30 });
     const typingMs = Date.now() - started;
@@ -112,6 +149,7 @@ async function typeInto(browser, url, subject, doc, text, run) {
     }
     // Keys still queued when typing ended report once their frame is out.
     await page.waitForFunction((count) => window.keyLatencies.length >= count, keys.length, { timeout: 600_000 });
+    const cpuPerKeyMs = (treeCpuMs() - cpuBefore) / keys.length;
     const latencies = (await page.evaluate(() => window.keyLatencies)).sort((a, b) => a - b);
     return {
       figure: "typing",
@@ -124,11 +162,14 @@ async function typeInto(browser, url, subject, doc, text, run) {
       max: latencies.at(-1),
       typingMs,
       previewCaughtUpMs,
+      cpuPerKeyMs,
     };
   } finally {
     await context.close();
   }
 }
+
+const unstyledSubject = "Quillion page in Chromium, no Markdown styling";
 
 const home = mkdtempSync(join(tmpdir(), "quillion-typing-bench-"));
 const env = { ...process.env, HOME: home, XDG_CONFIG_HOME: join(home, "config"), XDG_CACHE_HOME: join(home, "cache"), XDG_DATA_HOME: join(home, "data"), XDG_RUNTIME_DIR: join(home, "runtime") };
@@ -144,7 +185,7 @@ try {
   const texts = files.map((file) => [basename(file, ".md"), readFileSync(file, "utf8")]);
   for (let run = 0; run < Number(runs); run += 1) {
     for (const [doc, text] of texts) {
-      for (const subject of ["Quillion page in Chromium", "bare text area in Chromium"]) {
+      for (const subject of ["Quillion page in Chromium", unstyledSubject, "bare text area in Chromium"]) {
         console.log(JSON.stringify(await typeInto(browser, server.url, subject, doc, text, run)));
       }
     }

@@ -1,10 +1,13 @@
-import { insertNewline, standardKeymap } from "@codemirror/commands";
+import { deleteCharBackwardStrict, insertNewline, standardKeymap } from "@codemirror/commands";
 import { closeSearchPanel, findNext, findPrevious, search } from "@codemirror/search";
 import { EditorState, type Extension } from "@codemirror/state";
 import { EditorView, keymap } from "@codemirror/view";
 import { historyField } from "../session/history";
 import { contextMenuWord } from "./contextMenuWord";
+import { cursorLineEnd, cursorLineHome, selectLineEnd, selectLineHome } from "./lineBoundary";
+import { markdownStyling } from "./markdownStyling";
 import { middleClickPaste } from "./middleClickPaste";
+import { typedText } from "./typedText";
 
 // The search panel's texts, in the words of the page.
 const phrases = {
@@ -22,11 +25,17 @@ const phrases = {
 };
 
 // The keys a text area handles itself, done by the editor where the page only holds the
-// lines on screen (select all, the document's start and end, a page up or down). Enter
-// puts a bare line break, as in a text area; no indentation is copied.
+// lines on screen (select all, the document's start and end, a page up or down), and done
+// as a text area does them: Enter puts a bare line break (no indentation copied), Home and
+// End stop at no indentation and leave right-to-left text at its logical ends, Backspace
+// deletes one character, never to an indentation stop.
+const ownKeys = new Set(["Enter", "Home", "End", "Backspace"]);
 const textAreaKeys = keymap.of([
-  ...standardKeymap.filter((binding) => binding.key !== "Enter"),
+  ...standardKeymap.filter((binding) => !ownKeys.has(binding.key ?? "")),
   { key: "Enter", run: insertNewline, shift: insertNewline },
+  { key: "Home", run: cursorLineHome, shift: selectLineHome, preventDefault: true },
+  { key: "End", run: cursorLineEnd, shift: selectLineEnd, preventDefault: true },
+  { key: "Backspace", run: deleteCharBackwardStrict, shift: deleteCharBackwardStrict, preventDefault: true },
 ]);
 
 // Escape closes the search panel; F3 and Ctrl+G step through the matches. Ctrl+F and
@@ -49,4 +58,6 @@ export const editorExtensions: Extension = [
   textAreaKeys,
   middleClickPaste,
   contextMenuWord,
+  typedText,
+  markdownStyling,
 ];

@@ -42,8 +42,13 @@ export function historyStepSpec(state: EditorState, step: HistoryStep): Transact
   const stack = state.field(historyField)[step];
   const changes = stack[stack.length - 1];
   if (!changes) return undefined;
+  // Redo leaves the caret after the text it brought back, where the edit had left it, so
+  // the next key goes on from there.
+  let end: number | undefined;
+  if (step === "redo") changes.iterChangedRanges((_fromA, _toA, _fromB, toB) => (end = toB));
   return {
     changes,
+    selection: end === undefined ? undefined : { anchor: end },
     annotations: [historyStepTaken.of(step), Transaction.userEvent.of(step)],
     scrollIntoView: true,
   };

@@ -1,0 +1,97 @@
+import assert from "node:assert/strict";
+import { describe, it } from "node:test";
+import { editorText, openEditorForEachTest, selectInEditor, toolbarButton } from "./support/editor.mjs";
+
+// The text as one change from the page, with the caret at `at`.
+async function startWith(editor, text, at) {
+  await editor.evaluate((content, value) => {
+    const { view } = content.cmTile.root;
+    view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: value } });
+  }, text);
+  await editor.focus();
+  await selectInEditor(editor, at);
+}
+
+const longLine = "word ".repeat(4500);
+
+// Real keys on the editor, each from a text and a caret to the text that must result.
+const keys = [
+  { name: "End in a right-to-left line goes to its logical end", text: "hello שלום", at: 0, press: "End", type: "!", result: "hello שלום!" },
+  { name: "Home in a right-to-left line goes to its logical start", text: "שלום hello", at: 10, press: "Home", type: "!", result: "!שלום hello" },
+  { name: "Home on a wrapped line of 22,500 characters stays in that line", text: `intro\n${longLine}`, at: 6 + longLine.length, press: "Home", type: "!", result: `intro\n!${longLine}` },
+  { name: "Backspace in leading spaces deletes one space", text: "    x", at: 4, press: "Backspace", type: "", result: "   x" },
+];
+
+describe("editor keys in the browser", () => {
+  const browser = openEditorForEachTest();
+
+  for (const { name, text, at, press, type, result } of keys) {
+    it(name, async () => {
+      const { page, editor } = browser.opened;
+      await startWith(editor, text, at);
+      await page.keyboard.press(press);
+      if (type) await page.keyboard.type(type);
+      const actual = await editorText(page);
+      let differs = 0;
+      while (differs < result.length && actual[differs] === result[differs]) differs += 1;
+      assert.ok(actual === result, `differs from offset ${differs}: ${JSON.stringify(actual.slice(Math.max(0, differs - 8), differs + 8))}`);
+    });
+  }
+
+  it("Home and End on a wrapped paragraph stop at the ends of the caret's row, as in a text area", async () => {
+    const { page, editor } = browser.opened;
+    const paragraph = "word ".repeat(100);
+    await startWith(editor, paragraph, 250);
+    await page.keyboard.press("Home");
+    const rowStart = await editor.evaluate((content) => content.cmTile.root.view.state.selection.main.head);
+    await page.keyboard.press("End");
+    const rowEnd = await editor.evaluate((content) => content.cmTile.root.view.state.selection.main.head);
+    assert.ok(rowStart > 0 && rowStart <= 250 && rowEnd >= 250 && rowEnd < paragraph.length, `row ${rowStart}–${rowEnd}`);
+  });
+
+  // The browser would keep the styled heading's look in a style attribute the page's policy
+  // refuses, which the check after each test reports.
+  it("types over a selected styled heading without the browser restyling it", async () => {
+    const { page, editor } = browser.opened;
+    await startWith(editor, "# Title\nmore", 0);
+    await page.keyboard.press("Control+a");
+    await page.keyboard.type("x");
+    assert.equal(await editorText(page), "x");
+    await page.keyboard.press("Shift+Home");
+    await page.keyboard.type("# New");
+    assert.equal(await editorText(page), "# New");
+  });
+
+  for (const redo of ["Control+y", "toolbar"]) {
+    it(`puts the caret after the text brought back by Redo (${redo}), as after an edit`, async () => {
+      const { page, editor } = browser.opened;
+      await startWith(editor, "one ", 4);
+      await page.keyboard.type("two");
+      await page.keyboard.press("Control+z");
+      assert.equal(await editorText(page), "one tw");
+      if (redo === "toolbar") await toolbarButton(page, "Redo").click();
+      else await page.keyboard.press(redo);
+      assert.equal(await editorText(page), "one two");
+      await editor.focus();
+      await page.keyboard.type("!");
+      assert.equal(await editorText(page), "one two!");
+      await toolbarButton(page, "Bold").click();
+      assert.equal(await editorText(page), "one two!**bold text**");
+    });
+  }
+
+  // An input method's commit arrives as one text, which may hold a line break.
+  const commits = [
+    { name: "a line break and a letter on an empty last line", text: "a\n", commits: ["\nx"], result: "a\n\nx" },
+    { name: "a word, then a line break", text: "", commits: ["ab", "\n"], result: "ab\n" },
+    { name: "a line break in the middle of a line", text: "ab", at: 1, commits: ["\n"], result: "a\nb" },
+  ];
+  for (const { name, text, at = text.length, commits: parts, result } of commits) {
+    it(`keeps an input method's commit exactly: ${name}`, async () => {
+      const { page, editor } = browser.opened;
+      await startWith(editor, text, at);
+      for (const part of parts) await page.keyboard.insertText(part);
+      assert.equal(await editorText(page), result);
+    });
+  }
+});
