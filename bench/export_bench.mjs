@@ -9,6 +9,7 @@ import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import { basename, join } from "node:path";
 import { pathToFileURL } from "node:url";
+import { median, printTable } from "./figure_table.mjs";
 
 const uiRoot = new URL("../ui/", import.meta.url).pathname;
 const [runs, ...files] = process.argv.slice(2);
@@ -61,14 +62,7 @@ try {
   const rows = subjects.map((subject) => [subject, ...docs.map((doc) => medianOf(subject, doc).toFixed(1))]);
   rows.push(["Quillion / pandoc", ...docs.map((doc) => (medianOf(subjects[0], doc) / medianOf(subjects[1], doc)).toFixed(2))]);
   const table = [["ms, median of runs", ...docs], ...rows];
-  const widths = table[0].map((_, column) => Math.max(...table.map((row) => row[column].length)));
-  for (const row of table) console.error(`| ${row.map((cell, column) => cell.padEnd(widths[column])).join(" | ")} |`);
+  printTable(table);
 } finally {
   rmSync(outDir, { recursive: true, force: true });
-}
-
-function median(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = sorted.length >> 1;
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 }

@@ -16,6 +16,7 @@ import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import { basename, join } from "node:path";
 import { pathToFileURL } from "node:url";
+import { median, printTable } from "./figure_table.mjs";
 
 const uiRoot = new URL("../ui/", import.meta.url).pathname;
 const [runs, ...files] = process.argv.slice(2);
@@ -101,14 +102,7 @@ try {
     ...docs.map((doc) => median(figures.filter((figure) => figure.subject === subject && figure.doc === doc).map((figure) => figure.ms)).toFixed(2)),
   ]);
   const table = [["ms, median of runs", ...docs], ...rows];
-  const widths = table[0].map((_, column) => Math.max(...table.map((row) => row[column].length)));
-  for (const row of table) console.error(`| ${row.map((cell, column) => cell.padEnd(widths[column])).join(" | ")} |`);
+  printTable(table);
 } finally {
   rmSync(outDir, { recursive: true, force: true });
-}
-
-function median(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = sorted.length >> 1;
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 }
