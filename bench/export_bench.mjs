@@ -4,30 +4,15 @@
 // One JSON line per measurement, a table of medians on standard error at the end.
 //     node export_bench.mjs RUNS FILE...
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
-import { createRequire } from "node:module";
-import { tmpdir } from "node:os";
+import { readFileSync, rmSync, writeFileSync } from "node:fs";
 import { basename, join } from "node:path";
-import { pathToFileURL } from "node:url";
 import { median, printTable } from "./figure_table.mjs";
+import { buildPageModules } from "./page_modules.mjs";
 
-const uiRoot = new URL("../ui/", import.meta.url).pathname;
 const [runs, ...files] = process.argv.slice(2);
 
-const { build } = await import(pathToFileURL(createRequire(join(uiRoot, "package.json")).resolve("vite")).href);
-const outDir = mkdtempSync(join(tmpdir(), "quillion-export-bench-"));
+const { outDir, modules: [{ exportHtml }] } = await buildPageModules("quillion-export-bench-", { exportHtml: "export/exportHtml.ts" });
 try {
-  await build({
-    configFile: false,
-    root: uiRoot,
-    logLevel: "silent",
-    build: {
-      outDir,
-      minify: false,
-      lib: { entry: { exportHtml: join(uiRoot, "src/export/exportHtml.ts") }, formats: ["es"], fileName: () => "exportHtml.js" },
-    },
-  });
-  const { exportHtml } = await import(pathToFileURL(join(outDir, "exportHtml.js")).href);
   exportHtml({ text: readFileSync(files[0], "utf8"), documentPath: files[0], documentName: "warm.md", exportPath: join(outDir, "warm.html") });
 
   const figures = [];

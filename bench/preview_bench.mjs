@@ -11,38 +11,24 @@
 //   renderDocument        open: all pieces
 //   headingsOf            the heading list's headings, read from the rendered blocks
 //     node preview_bench.mjs RUNS FILE...
-import { mkdtempSync, readFileSync, rmSync } from "node:fs";
-import { createRequire } from "node:module";
-import { tmpdir } from "node:os";
-import { basename, join } from "node:path";
-import { pathToFileURL } from "node:url";
+import { readFileSync, rmSync } from "node:fs";
+import { basename } from "node:path";
 import { median, printTable } from "./figure_table.mjs";
+import { buildPageModules } from "./page_modules.mjs";
 
-const uiRoot = new URL("../ui/", import.meta.url).pathname;
 const [runs, ...files] = process.argv.slice(2);
 const keysPerRun = 20;
 
-const { build } = await import(pathToFileURL(createRequire(join(uiRoot, "package.json")).resolve("vite")).href);
-const outDir = mkdtempSync(join(tmpdir(), "quillion-preview-bench-"));
-const entries = ["renderPreview", "previewDocument", "textEdit", "headings"];
+const {
+  outDir,
+  modules: [{ renderPreview }, { renderDocument, renderEdit }, { editBetween }, { headingsOf }],
+} = await buildPageModules("quillion-preview-bench-", {
+  renderPreview: "preview/renderPreview.ts",
+  previewDocument: "preview/previewDocument.ts",
+  textEdit: "preview/textEdit.ts",
+  headings: "preview/headings.ts",
+});
 try {
-  await build({
-    configFile: false,
-    root: uiRoot,
-    logLevel: "silent",
-    build: {
-      outDir,
-      minify: false,
-      lib: {
-        entry: Object.fromEntries(entries.map((name) => [name, join(uiRoot, `src/preview/${name}.ts`)])),
-        formats: ["es"],
-        fileName: (_format, name) => `${name}.js`,
-      },
-    },
-  });
-  const load = (name) => import(pathToFileURL(join(outDir, `${name}.js`)).href);
-  const [{ renderPreview }, { renderDocument, renderEdit }, { editBetween }, { headingsOf }] = await Promise.all(entries.map(load));
-
   const texts = files.map((file) => [basename(file, ".md"), readFileSync(file, "utf8")]);
   renderPreview(texts[0][1]); // the first calls also compile the code
   renderDocument(texts[0][1]);
