@@ -291,25 +291,53 @@ Result<void> App::WriteExportFile(const std::string& path, const std::string& co
     return {};
 }
 
+namespace {
+
+// A folder made anew in the temporary folder, never one that was there already, that only
+// this user may enter: the printer writes through whatever name it is given, so a name in
+// the shared temporary folder could be a link planted by someone else.
+Result<std::filesystem::path> newPrivateTemporaryFolder(const std::string& prefix) {
+    std::error_code error;
+    const auto temporary = std::filesystem::temp_directory_path(error);
+    if (error) return fail("find the temporary folder: " + error.message());
+    std::random_device random;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const auto folder = temporary / (prefix + std::to_string(random()) + std::to_string(random()));
+        if (!std::filesystem::create_directory(folder, error)) {
+            if (error) return fail("create a folder in " + toUtf8Path(temporary) + ": " + error.message());
+            continue;  // the name was taken
+        }
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::replace, error);
+        if (error) {
+            std::error_code ignored;
+            std::filesystem::remove(folder, ignored);
+            return fail("make " + toUtf8Path(folder) + " private: " + error.message());
+        }
+        return folder;
+    }
+    return fail("could not find a free name for a folder in " + toUtf8Path(temporary));
+}
+
+}  // namespace
+
 Result<void> App::ExportPdf(const std::string& path, const std::string& html) {
     const auto normalised = normalizePath(path);
     if (!normalised) return tl::unexpected(normalised.error());
     if (isMarkdownPath(*normalised)) return fail("an export cannot replace a Markdown file: " + *normalised);
     Shell* shell = ctx_.load();
     if (shell == nullptr) return fail("application is not ready");
-    std::error_code error;
-    const auto temporaryFolder = std::filesystem::temp_directory_path(error);
-    if (error) return fail("find the temporary folder: " + error.message());
-    const std::string printed =
-        toUtf8Path(temporaryFolder / ("quillion-export-" + std::to_string(std::random_device{}()) + ".pdf"));
+    auto aside = newPrivateTemporaryFolder("quillion-export-");
+    if (!aside) return tl::unexpected(aside.error());
     // The printer writes where it is told; the file store then puts the whole PDF in place.
     struct RemoveAfter {
-        std::string path;
+        std::filesystem::path folder;
         ~RemoveAfter() {
             std::error_code ignored;
-            std::filesystem::remove(toFilesystemPath(path), ignored);
+            std::filesystem::remove_all(folder, ignored);
         }
-    } removeAfter{printed};
+    } removeAfter{*aside};
+    const std::string printed = toUtf8Path(*aside / "export.pdf");
     if (auto done = shell->printToPdf(html, fileUriOf(*normalised), printed, paperSizeOfEnvironment()); !done) {
         return tl::unexpected(done.error());
     }

@@ -120,6 +120,28 @@ TEST_F(ExportTest, APdfIsPrintedAsideThenPutInPlaceWhole) {
     EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"my notes.pdf"});
 }
 
+TEST_F(ExportTest, APdfIsPrintedInAFolderOfItsOwnThatOnlyTheUserMayEnter) {
+    shell.pdfAnswer = std::string("%PDF-1.4");
+    std::filesystem::perms printedIn{};
+    shell.whilePrinting = [&](const std::string& pdfPath) {
+        printedIn = std::filesystem::status(std::filesystem::path(pdfPath).parent_path()).permissions();
+    };
+    ASSERT_TRUE(app->ExportPdf(folder / "a.pdf", "<p>x</p>"));
+    ASSERT_TRUE(app->ExportPdf(folder / "b.pdf", "<p>x</p>"));
+    ASSERT_EQ(shell.pdfPrints.size(), 2u);
+    const auto first = std::filesystem::path(shell.pdfPrints[0].pdfPath).parent_path();
+    const auto second = std::filesystem::path(shell.pdfPrints[1].pdfPath).parent_path();
+    EXPECT_NE(first, second);
+    // Compared with a separator at the end of both: Windows names the folder with one.
+    EXPECT_EQ((first.parent_path() / "").lexically_normal(),
+              (std::filesystem::temp_directory_path() / "").lexically_normal());
+#ifndef _WIN32
+    // Windows keeps no such bits: a user's temporary folder is that user's own already.
+    EXPECT_EQ(printedIn, std::filesystem::perms::owner_all);
+#endif
+    EXPECT_FALSE(std::filesystem::exists(first));
+}
+
 TEST_F(ExportTest, AFailedPrintSaysWhyAndLeavesTheOldFile) {
     const std::string target = folder / "notes.pdf";
     writeFile(target, "old PDF");

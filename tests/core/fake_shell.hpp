@@ -1,6 +1,7 @@
 #pragma once
 // A desktop shell for tests: records what the App asks of it and answers the dialogs with
 // scripted results.
+#include <functional>
 #include <fstream>
 #include <mutex>
 #include <string>
@@ -99,11 +100,14 @@ public:
     std::vector<PdfPrint> pdfPrints;
     // What the next PDF print writes at its path, or the error it fails with.
     Result<std::string> pdfAnswer = std::string("%PDF-1.5 fake");
+    // Called with the path a print writes, while it writes.
+    std::function<void(const std::string& pdfPath)> whilePrinting;
 
     Result<void> printToPdf(const std::string& html, const std::string& baseUri,
                             const std::string& pdfPath, PaperSize paper) override {
         std::lock_guard lock(mutex_);
         pdfPrints.push_back({html, baseUri, pdfPath, paper});
+        if (whilePrinting) whilePrinting(pdfPath);
         if (!pdfAnswer) return tl::unexpected(pdfAnswer.error());
         std::ofstream(pdfPath, std::ios::binary) << *pdfAnswer;
         return {};
