@@ -38,5 +38,7 @@ describe("the Markdown tree after edits far into a long document", () => {
       expect(reparsed, what).not.toBeNull();
       expect(nodes(reparsed!), what).toEqual(nodes(markdownSyntax.parser.parse(state.doc.toString())));
     }
-  });
+    // Eight whole parses of a long document and the trees compared node by node: seconds on a
+    // loaded two-core machine, so the default five are too few.
+  }, 60_000);
 });
