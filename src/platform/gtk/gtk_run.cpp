@@ -25,6 +25,7 @@
 #include "platform/gtk/gtk_script_tiers.hpp"
 #include "platform/gtk/gtk_shell.hpp"
 #include "platform/gtk/gtk_spelling.hpp"
+#include "platform/gtk/gtk_steady_caret.hpp"
 #include "platform/gtk/gtk_uri_scheme.hpp"
 #include "platform/gtk/gtk_version.hpp"
 #include "platform/gtk/gtk_window.hpp"
@@ -95,6 +96,7 @@ struct WindowOpener {
         auto contentManager = adopt(webkit_user_content_manager_new());
         bridge.install(contentManager.get(), mediaBase);
         const RenderingPlan rendering = planRendering(gdk_display_get_default());
+        keepSteadyCaretStill(gtk_settings_get_default());
         WebKitWebView* view = createWebView({webkit_web_context_get_default(), session,
                                              contentManager.get(), automation, developerExtras,
                                              rendering.gpuCompositing});
