@@ -19,6 +19,8 @@ say() { printf '\033[1m==> %s\033[0m\n' "$*"; }
 run_packages=(
   build-essential cmake pkg-config
   libgtk-4-dev libepoxy-dev libwebkitgtk-6.0-dev libcairo2-dev
+  # An exported PDF's links are placed by its text (Poppler) and written in by qpdf.
+  libpoppler-glib-dev libqpdf-dev
   nlohmann-json3-dev libsimdjson-dev libexpected-dev
   # The version and release date of the package's files come from packaging/changelog.
   dpkg-dev
@@ -33,8 +35,9 @@ test_packages=(
   xvfb xauth dbus dbus-x11 xdotool x11-utils imagemagick python3
   # The journey with local pictures and videos writes its short WebM with gst-launch-1.0.
   gstreamer1.0-tools
-  # The exported PDF read back: its text, its pictures, its first page as a picture.
-  poppler-utils
+  # The exported PDF read back: its text, its pictures, its first page as a picture, and
+  # its links as a PDF viewer finds them (Poppler through Python's GObject bindings).
+  poppler-utils gir1.2-poppler-0.18
   # The journeys that close after a failed save (small tmpfs mounts made full or read-only:
   # mount) and those that lower the running program's descriptor limit (prlimit).
   mount util-linux

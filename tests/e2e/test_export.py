@@ -1,9 +1,14 @@
 """Export as HTML and as PDF through the rail's menu and the system's save dialog, the files
-looked at as a reader would: the page's text and pictures, the PDF's text and pictures."""
+looked at as a reader would: the page's text and pictures, the PDF's text, pictures and links."""
 
 import shutil
 import subprocess
 import unittest
+
+import gi
+
+gi.require_version("Poppler", "0.18")
+from gi.repository import Poppler  # noqa: E402
 
 from journey import ARTIFACTS, Journey
 from app_home import wait_for
@@ -28,6 +33,26 @@ code block
 ```
 """
 HEADINGS = ["Field notes", "Second heading", "Third heading"]
+
+
+def links_in(pdf) -> list:
+    """Each link a PDF viewer can click, as (page, address, the text under it)."""
+    # pdfinfo names the addresses; Poppler's bindings give the areas (their actions' text
+    # does not come through them whole).
+    listing = subprocess.run(["pdfinfo", "-url", str(pdf)], check=True, capture_output=True, text=True).stdout
+    addresses = [line.split()[2] for line in listing.splitlines()[1:] if line.strip()]
+    document = Poppler.Document.new_from_file(pdf.resolve().as_uri(), None)
+    areas = []
+    for index in range(document.get_n_pages()):
+        page = document.get_page(index)
+        height = page.get_size()[1]
+        for mapping in page.get_link_mapping():
+            area = Poppler.Rectangle()
+            # Link areas measure from the page's bottom, text from its top.
+            area.x1, area.x2 = mapping.area.x1, mapping.area.x2
+            area.y1, area.y2 = height - mapping.area.y2, height - mapping.area.y1
+            areas.append((index, page.get_text_for_area(area).strip()))
+    return [(page, address, text) for (page, text), address in zip(areas, addresses)]
 
 
 class Export(Journey):
@@ -74,6 +99,7 @@ class Export(Journey):
         self.assertRegex(images, r"\n\s*1\s+0\s+image\s+160\s+100\s", images)
         # Nothing but the document, its picture folder and the PDF is left in the folder.
         self.assertEqual(sorted(p.name for p in folder.iterdir()), ["img", "notes.md", "notes.pdf"])
+        self.assertEqual(links_in(pdf), [(0, "https://example.org/", "link")])
         ARTIFACTS.mkdir(parents=True, exist_ok=True)
         subprocess.run(["pdftoppm", "-png", "-r", "60", "-f", "1", "-l", "1", str(pdf), str(ARTIFACTS / "quillion-export-pdf")], check=True)
 

@@ -17,7 +17,8 @@ struct PrintJob {
     GObjectPtr<GtkPageSetup> pageSetup;
     GObjectPtr<GtkWindow> parent;
     bool withDialog = false;
-    std::function<void(Result<bool>)> done;
+    std::function<void(Result<bool>, std::vector<DocumentLink>)> done;
+    std::vector<DocumentLink> links;
     std::string failure;
     bool printed = true;
     bool started = false;
@@ -39,8 +40,9 @@ void finish(PrintJob* job) {
     Result<bool> result = job->printed;
     if (!job->failure.empty()) result = fail(job->failure);
     auto done = std::move(job->done);
+    auto links = std::move(job->links);
     delete job;
-    done(std::move(result));
+    done(std::move(result), std::move(links));
 }
 
 // Later, once the signal that ended the job is over: the job's objects go with it.
@@ -73,10 +75,49 @@ void startPrinting(PrintJob* job) {
     }
 }
 
+// Every link that leaves the document, its text and its whole address, in document order.
+constexpr const char* linksScript =
+    "Array.from(document.querySelectorAll('a[href]'))"
+    ".filter((a) => !a.getAttribute('href').startsWith('#'))"
+    ".map((a) => [a.textContent, a.href])";
+
+std::vector<DocumentLink> linksOf(JSCValue* value) {
+    std::vector<DocumentLink> links;
+    if (value == nullptr || !jsc_value_is_array(value)) return links;
+    auto length = adopt(jsc_value_object_get_property(value, "length"));
+    const int count = jsc_value_to_int32(length.get());
+    for (int i = 0; i < count; ++i) {
+        auto pair = adopt(jsc_value_object_get_property_at_index(value, static_cast<guint>(i)));
+        auto text = adopt(jsc_value_object_get_property_at_index(pair.get(), 0));
+        auto address = adopt(jsc_value_object_get_property_at_index(pair.get(), 1));
+        g_autofree char* textString = jsc_value_to_string(text.get());
+        g_autofree char* addressString = jsc_value_to_string(address.get());
+        links.push_back({textString ? textString : "", addressString ? addressString : ""});
+    }
+    return links;
+}
+
+void collectLinksThenPrint(PrintJob* job) {
+    webkit_web_view_evaluate_javascript(
+        job->view.get(), linksScript, -1, nullptr, nullptr, nullptr,
+        [](GObject* view, GAsyncResult* result, gpointer data) {
+            auto* job = static_cast<PrintJob*>(data);
+            g_autoptr(GError) error = nullptr;
+            auto value = adopt(webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error));
+            // Without them the pages still print; their links just cannot be clicked.
+            if (value) job->links = linksOf(value.get());
+            else g_warning("could not read the export's links: %s", error ? error->message : "no answer");
+            // Outside the view's signal: the print dialog runs a loop of its own.
+            g_idle_add_once([](gpointer job) { startPrinting(static_cast<PrintJob*>(job)); }, job);
+        },
+        job);
+}
+
 void loadForPrinting(PrintJob* job, const std::string& html, const std::string& baseUri) {
-    // The export holds no script; its pictures load from file: addresses beside it.
+    // The export holds no script (any it held would be dropped as it is read); only the
+    // program's own look for the links runs. Its pictures load from file: addresses beside it.
     auto settings = adopt(webkit_settings_new());
-    webkit_settings_set_enable_javascript(settings.get(), FALSE);
+    webkit_settings_set_enable_javascript_markup(settings.get(), FALSE);
     webkit_settings_set_allow_file_access_from_file_urls(settings.get(), TRUE);
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "settings", settings.get(), nullptr));
     job->view = GObjectPtr<WebKitWebView>(WEBKIT_WEB_VIEW(g_object_ref_sink(view)));
@@ -97,8 +138,7 @@ void loadForPrinting(PrintJob* job, const std::string& html, const std::string& 
                          auto* loaded = static_cast<PrintJob*>(data);
                          if (event != WEBKIT_LOAD_FINISHED || loaded->started) return;
                          loaded->started = true;
-                         // Outside the view's signal: the print dialog runs a loop of its own.
-                         g_idle_add_once([](gpointer job) { startPrinting(static_cast<PrintJob*>(job)); }, loaded);
+                         collectLinksThenPrint(loaded);
                      }),
                      job);
     webkit_web_view_load_html(view, html.c_str(), baseUri.empty() ? nullptr : baseUri.c_str());
@@ -117,8 +157,9 @@ PrintJob* newJob(PaperSize paper) {
 void printHtmlToPdf(const std::string& html, const std::string& baseUri, const std::string& pdfPath,
                     PaperSize paper, PrintDone done) {
     PrintJob* job = newJob(paper);
-    job->done = [done = std::move(done)](Result<bool> result) {
-        done(result ? Result<void>() : Result<void>(tl::unexpected(result.error())));
+    job->done = [done = std::move(done)](Result<bool> result, std::vector<DocumentLink> links) {
+        if (!result) return done(tl::unexpected(result.error()));
+        done(std::move(links));
     };
     gtk_print_settings_set_printer(job->settings.get(), "Print to File");
     gtk_print_settings_set(job->settings.get(), GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
@@ -129,7 +170,7 @@ void printHtmlToPdf(const std::string& html, const std::string& baseUri, const s
 void printHtmlWithDialog(GtkWindow* parent, const std::string& html, const std::string& baseUri,
                          PaperSize paper, std::function<void(Result<bool>)> done) {
     PrintJob* job = newJob(paper);
-    job->done = std::move(done);
+    job->done = [done = std::move(done)](Result<bool> result, std::vector<DocumentLink>) { done(std::move(result)); };
     job->withDialog = true;
     if (parent != nullptr) job->parent = retain(parent);
     loadForPrinting(job, html, baseUri);

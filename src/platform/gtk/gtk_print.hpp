@@ -8,10 +8,12 @@
 
 #include "core/error.hpp"
 #include "core/paper_size.hpp"
+#include "core/pdf_link_areas.hpp"
 
 namespace quillion::gtk {
 
-using PrintDone = std::function<void(Result<void>)>;
+// The document's links, in order, once the PDF is written: the printer leaves them out.
+using PrintDone = std::function<void(Result<std::vector<DocumentLink>>)>;
 
 // Writes the pages as a PDF at pdfPath through GTK's "Print to File" printer, no dialog.
 void printHtmlToPdf(const std::string& html, const std::string& baseUri, const std::string& pdfPath,

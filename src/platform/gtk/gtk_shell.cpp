@@ -5,6 +5,7 @@
 #include "bridge/scripts.hpp"
 #include "platform/gtk/gtk_dialogs.hpp"
 #include "platform/gtk/gtk_main_thread.hpp"
+#include "platform/gtk/gtk_pdf_links.hpp"
 #include "platform/gtk/gtk_print.hpp"
 
 namespace quillion::gtk {
@@ -72,14 +73,19 @@ Result<void> GtkShell::printToPdf(const std::string& html, const std::string& ba
                                   const std::string& pdfPath, PaperSize paper) {
     // Waits as a dialog does, and like one ends with the window: "" then means no PDF.
     static const std::string printed = "printed";
-    const auto answer = runDialog([html, baseUri, pdfPath, paper](GtkWindow*, auto done) {
-        printHtmlToPdf(html, baseUri, pdfPath, paper, [done = std::move(done)](Result<void> result) {
-            done(result ? Result<std::string>(printed) : Result<std::string>(tl::unexpected(result.error())));
-        });
+    auto links = std::make_shared<std::vector<DocumentLink>>();
+    const auto answer = runDialog([html, baseUri, pdfPath, paper, links](GtkWindow*, auto done) {
+        printHtmlToPdf(html, baseUri, pdfPath, paper,
+                       [done = std::move(done), links](Result<std::vector<DocumentLink>> result) {
+                           if (!result) return done(tl::unexpected(result.error()));
+                           *links = std::move(*result);
+                           done(printed);
+                       });
     });
     if (!answer) return tl::unexpected(answer.error());
     if (*answer != printed) return fail("the window closed before the PDF was written");
-    return {};
+    // Here, off the main thread: a long document's pages take a while to read back.
+    return addLinksToPdf(pdfPath, *links);
 }
 
 Result<bool> GtkShell::printWithDialog(const std::string& html, const std::string& baseUri,

@@ -1,0 +1,46 @@
+#pragma once
+// Where a printed document's links landed on its pages, found from the pages' text: the
+// printer keeps the text and its positions but drops the links, so each link's text is
+// looked for in the pages' reading order, one link after the other, and the boxes of the
+// characters it covers become the areas a PDF viewer makes clickable.
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace quillion {
+
+// A box on a page in points, from its top left corner (x right, y down).
+struct PageBox {
+    double left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// One character of a page's text (UTF-8) and the box it was drawn in.
+struct PageCharacter {
+    std::string text;
+    PageBox box;
+};
+
+struct PageText {
+    std::vector<PageCharacter> characters;
+};
+
+// A link of the document, in document order: the text it shows and where it goes.
+struct DocumentLink {
+    std::string text;
+    std::string address;
+};
+
+// One clickable area: a line's part of a link, on the page at pageIndex.
+struct LinkArea {
+    std::size_t pageIndex = 0;
+    PageBox box;
+    std::string address;
+};
+
+// Areas for the links whose text is found in the pages, in order, white space ignored. A
+// link found nowhere after the one before it (a picture's link, text the layout hid) gets
+// none and the search goes on from where it was. A link broken over lines or pages gets an
+// area for each line.
+std::vector<LinkArea> findLinkAreas(const std::vector<DocumentLink>& links, const std::vector<PageText>& pages);
+
+}  // namespace quillion
