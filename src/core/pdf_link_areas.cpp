@@ -6,23 +6,11 @@
 namespace quillion {
 namespace {
 
-bool isWhiteSpace(std::string_view character) {
-    return character == " " || character == "\n" || character == "\r" || character == "\t" ||
-           character == "\xC2\xA0" || character == "\xC2\xAD";
-}
-
-// The characters of UTF-8 text but its white space.
-std::vector<std::string_view> visibleCharacters(std::string_view text) {
-    std::vector<std::string_view> characters;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = start + 1;
-        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
-        const std::string_view character = text.substr(start, end - start);
-        if (!isWhiteSpace(character)) characters.push_back(character);
-        start = end;
-    }
-    return characters;
+// Spaces, line ends, the no-break space and the soft hyphen: where lines break, the printed
+// text and the document's differ in them.
+bool isWhiteSpace(char32_t character) {
+    return character == U' ' || character == U'\n' || character == U'\r' || character == U'\t' ||
+           character == U'\u00A0' || character == U'\u00AD';
 }
 
 struct Placed {
@@ -37,21 +25,40 @@ bool onOneLine(const PageBox& a, const PageBox& b) {
 
 }  // namespace
 
+std::u32string codePointsOf(std::string_view text) {
+    std::u32string points;
+    for (std::size_t at = 0; at < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        const std::size_t length = lead < 0x80 ? 1 : lead >> 5 == 0x6 ? 2 : lead >> 4 == 0xE ? 3 : lead >> 3 == 0x1E ? 4 : 0;
+        bool whole = length > 0 && at + length <= text.size();
+        char32_t point = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
+        for (std::size_t i = 1; whole && i < length; ++i) {
+            const auto next = static_cast<unsigned char>(text[at + i]);
+            whole = (next & 0xC0) == 0x80;
+            point = point << 6 | (next & 0x3F);
+        }
+        points.push_back(whole ? point : lead);
+        at += whole ? length : 1;
+    }
+    return points;
+}
+
 std::vector<LinkArea> findLinkAreas(const std::vector<DocumentLink>& links, const std::vector<PageText>& pages) {
     std::vector<Placed> stream;
     for (std::size_t page = 0; page < pages.size(); ++page) {
         for (const PageCharacter& character : pages[page].characters) {
-            if (!isWhiteSpace(character.text)) stream.push_back({page, &character});
+            if (!isWhiteSpace(character.character)) stream.push_back({page, &character});
         }
     }
     std::vector<LinkArea> areas;
     std::size_t from = 0;
     for (const DocumentLink& link : links) {
-        const std::vector<std::string_view> wanted = visibleCharacters(link.text);
+        std::u32string wanted = codePointsOf(link.text);
+        std::erase_if(wanted, isWhiteSpace);
         if (wanted.empty() || link.address.empty()) continue;
         const auto found = std::search(stream.begin() + static_cast<std::ptrdiff_t>(from), stream.end(), wanted.begin(),
-                                       wanted.end(), [](const Placed& placed, std::string_view character) {
-                                           return placed.character->text == character;
+                                       wanted.end(), [](const Placed& placed, char32_t character) {
+                                           return placed.character->character == character;
                                        });
         if (found == stream.end()) continue;
         const auto end = found + static_cast<std::ptrdiff_t>(wanted.size());

@@ -5,18 +5,20 @@
 // characters it covers become the areas a PDF viewer makes clickable.
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quillion {
 
-// A box on a page in points, from its top left corner (x right, y down).
+// A box on a page in points, from its top left corner (x right, y down). Single precision:
+// a long document's pages hold millions of characters.
 struct PageBox {
-    double left = 0, top = 0, right = 0, bottom = 0;
+    float left = 0, top = 0, right = 0, bottom = 0;
 };
 
-// One character of a page's text (UTF-8) and the box it was drawn in.
+// One character of a page's text, a Unicode code point, and the box it was drawn in.
 struct PageCharacter {
-    std::string text;
+    char32_t character = 0;
     PageBox box;
 };
 
@@ -36,6 +38,9 @@ struct LinkArea {
     PageBox box;
     std::string address;
 };
+
+// The code points of UTF-8 text; a malformed byte stands for itself.
+std::u32string codePointsOf(std::string_view text);
 
 // Areas for the links whose text is found in the pages, in order, white space ignored. A
 // link found nowhere after the one before it (a picture's link, text the layout hid) gets

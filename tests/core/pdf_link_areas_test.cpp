@@ -11,15 +11,15 @@ namespace {
 // A page whose characters sit on a grid: 10 points a character, 20 a line, "\n" ends one.
 PageText laidOut(const std::string& text) {
     PageText page;
-    double x = 0, y = 0;
-    for (char c : text) {
-        if (c == '\n') {
-            page.characters.push_back({"\n", {x, y, x, y + 12}});
+    float x = 0, y = 0;
+    for (char32_t c : codePointsOf(text)) {
+        if (c == U'\n') {
+            page.characters.push_back({c, {x, y, x, y + 12}});
             x = 0;
             y += 20;
             continue;
         }
-        page.characters.push_back({std::string(1, c), {x, y, x + 10, y + 12}});
+        page.characters.push_back({c, {x, y, x + 10, y + 12}});
         x += 10;
     }
     return page;
@@ -27,7 +27,7 @@ PageText laidOut(const std::string& text) {
 
 struct Expected {
     std::size_t pageIndex;
-    double left, top, right;
+    float left, top, right;
     std::string address;
 };
 
@@ -77,17 +77,21 @@ TEST(PdfLinkAreas, EachLinkIsFoundInOrderAndCoversItsCharactersLineByLine) {
 }
 
 TEST(PdfLinkAreas, TextBeyondAsciiMatchesCharacterForCharacter) {
-    PageText page;
-    const char* characters[] = {"c", "a", "f", "\xC3\xA9", " ", "\xD7\xA9"};
-    double x = 0;
-    for (const char* c : characters) {
-        page.characters.push_back({c, {x, 0, x + 10, 12}});
-        x += 10;
-    }
-    const auto areas = findLinkAreas({{"caf\xC3\xA9", "https://c.example/"}, {"\xD7\xA9", "https://s.example/"}}, {page});
-    ASSERT_EQ(areas.size(), 2u);
+    // Two, three and four bytes in UTF-8: é, ש and an emoji.
+    const PageText page = laidOut("caf\xC3\xA9 \xD7\xA9 \xF0\x9F\x93\x9D!");
+    const auto areas = findLinkAreas(
+        {{"caf\xC3\xA9", "https://c.example/"}, {"\xD7\xA9", "https://s.example/"}, {"\xF0\x9F\x93\x9D", "https://e.example/"}},
+        {page});
+    ASSERT_EQ(areas.size(), 3u);
     EXPECT_EQ(areas[0].box.right, 40);
     EXPECT_EQ(areas[1].box.left, 50);
+    EXPECT_EQ(areas[2].box.left, 70);
+    EXPECT_EQ(areas[2].box.right, 80);
+}
+
+TEST(PdfLinkAreas, MalformedUtf8StandsForItsBytes) {
+    EXPECT_EQ(codePointsOf("a\xFF" "b\xC3"), (std::u32string{U'a', U'\xFF', U'b', U'\xC3'}));
+    EXPECT_EQ(codePointsOf("\xE2\x82\xAC"), std::u32string{U'\u20AC'});
 }
 
 }  // namespace

@@ -33,10 +33,10 @@ Result<std::vector<PageText>> readPageTexts(const std::string& pdfPath) {
         if (characters && poppler_page_get_text_layout(page.get(), &boxes, &boxCount)) {
             const char* at = characters;
             for (guint i = 0; i < boxCount && *at != '\0'; ++i) {
-                const char* next = g_utf8_next_char(at);
                 const PopplerRectangle& box = boxes[i];
-                text.characters.push_back({std::string(at, next), {box.x1, box.y1, box.x2, box.y2}});
-                at = next;
+                text.characters.push_back({g_utf8_get_char(at), {static_cast<float>(box.x1), static_cast<float>(box.y1),
+                                                                 static_cast<float>(box.x2), static_cast<float>(box.y2)}});
+                at = g_utf8_next_char(at);
             }
             g_free(boxes);
         }
@@ -63,9 +63,13 @@ QPDFObjectHandle linkAnnotation(QPDF& pdf, const QPDFObjectHandle::Rectangle& ar
 
 Result<void> addLinksToPdf(const std::string& pdfPath, const std::vector<DocumentLink>& links) {
     if (links.empty()) return {};
-    auto pages = readPageTexts(pdfPath);
-    if (!pages) return tl::unexpected(pages.error());
-    const std::vector<LinkArea> areas = findLinkAreas(links, *pages);
+    std::vector<LinkArea> areas;
+    {
+        // A long document's characters take hundreds of megabytes: gone before qpdf starts.
+        auto pages = readPageTexts(pdfPath);
+        if (!pages) return tl::unexpected(pages.error());
+        areas = findLinkAreas(links, *pages);
+    }
     if (areas.empty()) return {};
     const std::string linked = pdfPath + ".links";
     try {
@@ -87,6 +91,9 @@ Result<void> addLinksToPdf(const std::string& pdfPath, const std::vector<Documen
             annotations.appendItem(linkAnnotation(pdf, box, area.address));
         }
         QPDFWriter writer(pdf, linked.c_str());
+        // The pages' streams are copied as they are: nothing to decode and compress again.
+        writer.setDecodeLevel(qpdf_dl_none);
+        writer.setCompressStreams(false);
         writer.write();
     } catch (const std::exception& error) {
         std::remove(linked.c_str());
