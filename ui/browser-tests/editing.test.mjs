@@ -18,7 +18,7 @@ describe("editing in the browser", () => {
 
   it("shows typed Markdown in the preview and counts it", async () => {
     const { page, editor, preview } = browser.opened;
-    await editor.fill("");
+    await setEditorText(editor, "");
     await editor.pressSequentially("# Hello\n\nSome *soft* text");
     assert.equal(await editorText(page), "# Hello\n\nSome *soft* text");
     await preview.locator("h1", { hasText: "Hello" }).waitFor();
@@ -126,7 +126,7 @@ describe("editing in the browser", () => {
     assert.ok(await undo.isDisabled());
     assert.ok(await redo.isDisabled());
 
-    await editor.fill("");
+    await setEditorText(editor, "");
     await editor.pressSequentially("ab");
     assert.ok(await undo.isEnabled());
     assert.ok(await redo.isDisabled());

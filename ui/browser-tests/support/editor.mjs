@@ -33,9 +33,15 @@ export async function pasteIntoEditor(editor, text) {
   }, text);
 }
 
-// Puts text into the editor as one change and selects [start, end) in it.
+// Puts text in place of the editor's whole text as one change and selects [start, end) in
+// it. Through the view: filling the editable element lets the browser's own editing merge
+// the line elements, which on a slow machine could leave the old text or set inline styles.
 export async function setEditorText(editor, text, start = text.length, end = start) {
-  await editor.fill(text);
+  await editor.evaluate((content, value) => {
+    const { view } = content.cmTile.root;
+    view.focus();
+    view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: value } });
+  }, text);
   await selectInEditor(editor, start, end);
 }
 
