@@ -18,6 +18,13 @@ struct Placed {
     const PageCharacter* character;
 };
 
+using Stream = std::vector<Placed>;
+
+Stream::const_iterator findText(Stream::const_iterator from, Stream::const_iterator to, const std::u32string& text) {
+    return std::search(from, to, text.begin(), text.end(),
+                       [](const Placed& placed, char32_t character) { return placed.character->character == character; });
+}
+
 bool onOneLine(const PageBox& a, const PageBox& b) {
     const double overlap = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
     return overlap > 0.5 * std::min(a.bottom - a.top, b.bottom - b.top);
@@ -44,7 +51,7 @@ std::u32string codePointsOf(std::string_view text) {
 }
 
 std::vector<LinkArea> findLinkAreas(const std::vector<DocumentLink>& links, const std::vector<PageText>& pages) {
-    std::vector<Placed> stream;
+    Stream stream;
     for (std::size_t page = 0; page < pages.size(); ++page) {
         for (const PageCharacter& character : pages[page].characters) {
             if (!isWhiteSpace(character.character)) stream.push_back({page, &character});
@@ -53,15 +60,17 @@ std::vector<LinkArea> findLinkAreas(const std::vector<DocumentLink>& links, cons
     std::vector<LinkArea> areas;
     std::size_t from = 0;
     for (const DocumentLink& link : links) {
-        std::u32string wanted = codePointsOf(link.text);
-        std::erase_if(wanted, isWhiteSpace);
-        if (wanted.empty() || link.address.empty()) continue;
-        const auto found = std::search(stream.begin() + static_cast<std::ptrdiff_t>(from), stream.end(), wanted.begin(),
-                                       wanted.end(), [](const Placed& placed, char32_t character) {
-                                           return placed.character->character == character;
-                                       });
+        std::u32string text = codePointsOf(link.text);
+        std::erase_if(text, isWhiteSpace);
+        if (text.empty() || link.address.empty()) continue;
+        std::u32string before = codePointsOf(link.textBefore);
+        std::erase_if(before, isWhiteSpace);
+        const auto start = stream.begin() + static_cast<std::ptrdiff_t>(from);
+        auto found = findText(start, stream.end(), before + text);
+        if (found != stream.end()) found += static_cast<std::ptrdiff_t>(before.size());
+        else found = findText(start, stream.end(), text);
         if (found == stream.end()) continue;
-        const auto end = found + static_cast<std::ptrdiff_t>(wanted.size());
+        const auto end = found + static_cast<std::ptrdiff_t>(text.size());
         for (auto at = found; at != end; ++at) {
             const PageBox& box = at->character->box;
             if (!areas.empty() && at != found && areas.back().pageIndex == at->pageIndex && onOneLine(areas.back().box, box)) {

@@ -26,10 +26,12 @@ struct PageText {
     std::vector<PageCharacter> characters;
 };
 
-// A link of the document, in document order: the text it shows and where it goes.
+// A link of the document, in document order: the text it shows, where it goes, and the text
+// before it in its paragraph (some of it: enough to tell "here" the link from a "here" before).
 struct DocumentLink {
     std::string text;
     std::string address;
+    std::string textBefore;
 };
 
 // One clickable area: a line's part of a link, on the page at pageIndex.
@@ -42,10 +44,10 @@ struct LinkArea {
 // The code points of UTF-8 text; a malformed byte stands for itself.
 std::u32string codePointsOf(std::string_view text);
 
-// Areas for the links whose text is found in the pages, in order, white space ignored. A
-// link found nowhere after the one before it (a picture's link, text the layout hid) gets
-// none and the search goes on from where it was. A link broken over lines or pages gets an
-// area for each line.
+// Areas for the links whose text is found in the pages, in order, white space ignored: the
+// link's text where it follows its textBefore, else its text alone. A link found nowhere after
+// the one before it (a picture's link, text the layout hid) gets none and the search goes on
+// from where it was. A link broken over lines or pages gets an area for each line.
 std::vector<LinkArea> findLinkAreas(const std::vector<DocumentLink>& links, const std::vector<PageText>& pages);
 
 }  // namespace quillion

@@ -75,11 +75,18 @@ void startPrinting(PrintJob* job) {
     }
 }
 
-// Every link that leaves the document, its text and its whole address, in document order.
+// Every link that leaves the document, in document order: its text, its whole address and
+// the last of its paragraph's text before it.
 constexpr const char* linksScript =
     "Array.from(document.querySelectorAll('a[href]'))"
     ".filter((a) => !a.getAttribute('href').startsWith('#'))"
-    ".map((a) => [a.textContent, a.href])";
+    ".map((a) => {"
+    "  const block = a.parentElement.closest('p, li, td, th, h1, h2, h3, h4, h5, h6, blockquote') || document.body;"
+    "  const before = document.createRange();"
+    "  before.setStart(block, 0);"
+    "  before.setEndBefore(a);"
+    "  return [a.textContent, a.href, before.toString().slice(-32)];"
+    "})";
 
 std::vector<DocumentLink> linksOf(JSCValue* value) {
     std::vector<DocumentLink> links;
@@ -87,12 +94,14 @@ std::vector<DocumentLink> linksOf(JSCValue* value) {
     auto length = adopt(jsc_value_object_get_property(value, "length"));
     const int count = jsc_value_to_int32(length.get());
     for (int i = 0; i < count; ++i) {
-        auto pair = adopt(jsc_value_object_get_property_at_index(value, static_cast<guint>(i)));
-        auto text = adopt(jsc_value_object_get_property_at_index(pair.get(), 0));
-        auto address = adopt(jsc_value_object_get_property_at_index(pair.get(), 1));
+        auto link = adopt(jsc_value_object_get_property_at_index(value, static_cast<guint>(i)));
+        auto text = adopt(jsc_value_object_get_property_at_index(link.get(), 0));
+        auto address = adopt(jsc_value_object_get_property_at_index(link.get(), 1));
+        auto before = adopt(jsc_value_object_get_property_at_index(link.get(), 2));
         g_autofree char* textString = jsc_value_to_string(text.get());
         g_autofree char* addressString = jsc_value_to_string(address.get());
-        links.push_back({textString ? textString : "", addressString ? addressString : ""});
+        g_autofree char* beforeString = jsc_value_to_string(before.get());
+        links.push_back({textString ? textString : "", addressString ? addressString : "", beforeString ? beforeString : ""});
     }
     return links;
 }
