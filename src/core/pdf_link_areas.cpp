@@ -20,6 +20,10 @@ struct Placed {
 
 using Stream = std::vector<Placed>;
 
+// How far past the first match of a link's words its place in context is looked for: more
+// than a long paragraph holds.
+constexpr std::size_t nearbyCharacters = 4096;
+
 Stream::const_iterator findText(Stream::const_iterator from, Stream::const_iterator to, const std::u32string& text) {
     return std::search(from, to, text.begin(), text.end(),
                        [](const Placed& placed, char32_t character) { return placed.character->character == character; });
@@ -66,10 +70,15 @@ std::vector<LinkArea> findLinkAreas(const std::vector<DocumentLink>& links, cons
         std::u32string before = codePointsOf(link.textBefore);
         std::erase_if(before, isWhiteSpace);
         const auto start = stream.begin() + static_cast<std::ptrdiff_t>(from);
-        auto found = findText(start, stream.end(), before + text);
-        if (found != stream.end()) found += static_cast<std::ptrdiff_t>(before.size());
-        else found = findText(start, stream.end(), text);
+        auto found = findText(start, stream.end(), text);
         if (found == stream.end()) continue;
+        // The link's own place is where its paragraph's text leads to it: the first match of
+        // its words or one shortly after, so only that stretch is searched again.
+        const auto back = std::min(static_cast<std::ptrdiff_t>(before.size()), found - start);
+        const auto reach = std::min(static_cast<std::ptrdiff_t>(nearbyCharacters + before.size() + text.size()),
+                                    stream.end() - found);
+        const auto inContext = findText(found - back, found + reach, before + text);
+        if (inContext != found + reach) found = inContext + static_cast<std::ptrdiff_t>(before.size());
         const auto end = found + static_cast<std::ptrdiff_t>(text.size());
         for (auto at = found; at != end; ++at) {
             const PageBox& box = at->character->box;

@@ -106,7 +106,13 @@ std::vector<DocumentLink> linksOf(JSCValue* value) {
     return links;
 }
 
+// The dialog's print goes to paper or wherever the user sends it: only a PDF written here
+// gets its links back.
 void collectLinksThenPrint(PrintJob* job) {
+    if (job->withDialog) {
+        g_idle_add_once([](gpointer job) { startPrinting(static_cast<PrintJob*>(job)); }, job);
+        return;
+    }
     webkit_web_view_evaluate_javascript(
         job->view.get(), linksScript, -1, nullptr, nullptr, nullptr,
         [](GObject* view, GAsyncResult* result, gpointer data) {
