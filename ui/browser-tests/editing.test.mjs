@@ -139,6 +139,8 @@ describe("editing in the browser", () => {
     assert.ok(await redo.isDisabled());
 
     await undo.click();
+    // As a user would: typing once the editor has taken the focus back (on the next frame).
+    await waitForSelection(page, "");
     await editor.pressSequentially("c");
     assert.equal(await editorText(page), "ac");
     assert.ok(await redo.isDisabled(), "a new change after Undo leaves nothing to redo");
