@@ -2,12 +2,14 @@
 
 #include "bridge/navigation.hpp"
 #include "platform/gtk/gtk_object.hpp"
+#include "platform/gtk/gtk_script_tiers.hpp"
 
 namespace quillion::gtk {
 namespace {
 
 void openWithSystem(GtkWidget* widget, const char* uri) {
     auto launchContext = adopt(gdk_display_get_app_launch_context(gtk_widget_get_display(widget)));
+    keepScriptTiersFromLaunch(G_APP_LAUNCH_CONTEXT(launchContext.get()));
     g_app_info_launch_default_for_uri_async(
         uri, G_APP_LAUNCH_CONTEXT(launchContext.get()), nullptr,
         [](GObject*, GAsyncResult* result, gpointer uri) {

@@ -22,6 +22,7 @@
 #include "platform/gtk/gtk_navigation.hpp"
 #include "platform/gtk/gtk_object.hpp"
 #include "platform/gtk/gtk_page_crash.hpp"
+#include "platform/gtk/gtk_script_tiers.hpp"
 #include "platform/gtk/gtk_shell.hpp"
 #include "platform/gtk/gtk_spelling.hpp"
 #include "platform/gtk/gtk_steady_caret.hpp"
@@ -143,6 +144,7 @@ RunEnd Run(App& app, int argc, char** argv) {
     if (!inspector) {
         g_unsetenv("WEBKIT_INSPECTOR_HTTP_SERVER");
     }
+    limitPageScriptTiers();
     // Before anything opens a descriptor, and before the web view's processes inherit it.
     raiseDescriptorLimit();
     if (!gtk_init_check()) {
