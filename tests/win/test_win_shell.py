@@ -292,6 +292,23 @@ class DialogTest(WineCase):
         self.assertEqual(probe.finish(), 0)
 
 
+class PdfExportTest(WineCase):
+    def test_exportAsPdfHandsThePrinterThePageBesideThePdf(self):
+        probe = self.start(PROBE, "print-pdf", windows_path(self.folder))
+        page_uri = "file:///" + windows_path(os.path.join(self.folder, "export.html")).replace("\\", "/")
+        printing = probe.wait_for_line("^print: |^error: ")
+        self.assertTrue(printing.startswith("print: "), printing)
+        self.assertEqual(printing.lower(), f"print: {page_uri} on letter on the window's thread".lower())
+        # Relative addresses keep pointing beside the document, whose address is escaped.
+        self.assertEqual(probe.wait_for_line("^page: "),
+                         'page: <!doctype html><html><head><base href="file:///C:/docs/notes&amp;more.pdf">'
+                         '<title>Notes</title></head><body><img src="a b.png"></body></html>')
+        self.assertEqual(probe.wait_for_line("^printed|^error: "), "printed")
+        with open(os.path.join(self.folder, "export.pdf"), "rb") as pdf:
+            self.assertTrue(pdf.read().startswith(b"%PDF"))
+        self.assertEqual(probe.finish(), 0)
+
+
 class RuntimeTest(WineCase):
     """quillion.exe itself: wine has no WebView2 runtime, so it asks to install one."""
 

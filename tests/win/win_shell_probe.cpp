@@ -9,6 +9,8 @@
 //   win_shell_probe open-dialog                 the open dialog, then quits
 //   win_shell_probe save-dialog <folder> <name> the save dialog, then quits; each question
 //                                              the program asks on the way is reported
+//   win_shell_probe print-pdf <folder>          a PDF export into folder, with a stand-in for
+//                                              the web view's printer, then quits
 #include <windows.h>
 // After windows.h, which they build on.
 #include <objbase.h>
@@ -16,6 +18,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -134,7 +138,20 @@ int main() {
         say("error: cannot create the window (" + std::to_string(window.lastError()) + ")");
         return 1;
     }
-    WinShell shell(thread, window, "secret", [](const std::string&) {});
+    // Says what it was asked to print and what the page file holds, and writes a stand-in PDF.
+    const auto printer = [&thread](const std::wstring& pageUri, const std::wstring& pdfPath, PaperSize paper,
+                                   std::function<void(Result<void>)> done) {
+        say(std::string("print: ") + toUtf8(pageUri) + (paper == PaperSize::letter ? " on letter" : " on a4") +
+            (thread.isWindowThread() ? " on the window's thread" : " off the window's thread"));
+        std::wstring pagePath = pdfPath.substr(0, pdfPath.size() - 4) + L".html";
+        std::ifstream page(toFilesystemPath(toUtf8(pagePath)), std::ios::binary);
+        std::stringstream text;
+        text << page.rdbuf();
+        say("page: " + text.str());
+        std::ofstream(toFilesystemPath(toUtf8(pdfPath)), std::ios::binary) << "%PDF-1.4 stand-in\n";
+        done({});
+    };
+    WinShell shell(thread, window, "secret", [](const std::string&) {}, printer);
     window.show();
     RECT frame{};
     ::GetWindowRect(window.handle(), &frame);
@@ -159,6 +176,15 @@ int main() {
     } else if (mode == "open-dialog") {
         asker = std::thread([&] {
             report(shell.openFileDialog("Open Markdown File", markdownFilters()));
+            shell.quit();
+        });
+    } else if (mode == "print-pdf" && args.size() >= 2) {
+        asker = std::thread([&] {
+            const std::string pdf = args[1] + "\\export.pdf";
+            const auto printed = shell.printToPdf(
+                "<!doctype html><html><head><title>Notes</title></head><body><img src=\"a b.png\"></body></html>",
+                "file:///C:/docs/notes&more.pdf", pdf, PaperSize::letter);
+            say(printed ? "printed" : "error: " + printed.error().message);
             shell.quit();
         });
     } else if (mode == "save-dialog" && args.size() >= 3) {

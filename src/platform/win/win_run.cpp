@@ -96,9 +96,16 @@ RunEnd Run(App& app, const std::vector<std::string>& args, void (*log)(const std
     };
     MainWindow& window = p.window.emplace(p.thread, events);
     if (!window.create()) return {fail("cannot create the window: " + systemMessage(window.lastError()))};
-    WinShell& shell = p.shell.emplace(p.thread, window, secret, [&p](const std::string& script) {
-        if (p.page) p.page->runScript(script);
-    });
+    WinShell& shell = p.shell.emplace(
+        p.thread, window, secret,
+        [&p](const std::string& script) {
+            if (p.page) p.page->runScript(script);
+        },
+        [&p](const std::wstring& pageUri, const std::wstring& pdfPath, PaperSize paper,
+             std::function<void(Result<void>)> done) {
+            if (!p.page) return done(fail("the page is not ready to print yet"));
+            p.page->printToPdf(pageUri, pdfPath, paper, std::move(done));
+        });
     WebViewHooks hooks;
     hooks.firstLoadDone = [&window] { window.show(); };
     hooks.spawn = [&p](std::function<void()> task) { p.work.spawn(std::move(task)); };

@@ -3,9 +3,41 @@
 #include <future>
 
 #include "bridge/scripts.hpp"
+#include "core/export_format.hpp"
+#include "core/file_store.hpp"
+#include "core/paths.hpp"
+#include "core/wide_text_win.hpp"
 #include "platform/win/win_dialogs.hpp"
 
 namespace quillion::win {
+namespace {
+
+std::string escapeAttribute(std::string_view text) {
+    std::string escaped;
+    for (const char c : text) {
+        switch (c) {
+            case '&': escaped += "&amp;"; break;
+            case '"': escaped += "&quot;"; break;
+            case '<': escaped += "&lt;"; break;
+            default: escaped += c;
+        }
+    }
+    return escaped;
+}
+
+// The exported page is loaded from a file of its own in the export's private folder; its
+// base address keeps its relative addresses pointing where the page asked.
+std::string withBaseAddress(const std::string& html, const std::string& baseUri) {
+    if (baseUri.empty()) return html;
+    const std::string base = "<base href=\"" + escapeAttribute(baseUri) + "\">";
+    const auto head = html.find("<head>");
+    if (head == std::string::npos) return base + html;
+    std::string page = html;
+    page.insert(head + 6, base);
+    return page;
+}
+
+}  // namespace
 
 struct WinShell::PendingDialog {
     std::once_flag settled;
@@ -17,8 +49,12 @@ struct WinShell::PendingDialog {
 };
 
 WinShell::WinShell(WindowThread& thread, MainWindow& window, std::string secret,
-                   std::function<void(const std::string&)> runScript)
-    : thread_(thread), window_(window), secret_(std::move(secret)), runScript_(std::move(runScript)) {}
+                   std::function<void(const std::string&)> runScript, PdfPrinter printPdf)
+    : thread_(thread),
+      window_(window),
+      secret_(std::move(secret)),
+      runScript_(std::move(runScript)),
+      printPdf_(std::move(printPdf)) {}
 
 void WinShell::showWindow() {
     thread_.post([this] { window_.bringToFront(); });
@@ -48,12 +84,29 @@ Result<std::string> WinShell::saveFileDialog(const std::string& startFolder,
     });
 }
 
-Result<void> WinShell::printToPdf(const std::string&, const std::string&, const std::string&, PaperSize) {
-    return fail("exporting as PDF is not available on Windows yet: export as HTML and print that");
+Result<void> WinShell::printToPdf(const std::string& html, const std::string& baseUri, const std::string& pdfPath,
+                                  PaperSize paper) {
+    auto page = toFilesystemPath(pdfPath);
+    page.replace_extension(".html");
+    const std::string pagePath = toUtf8Path(page);
+    if (auto written = replaceFileContent(pagePath, withBaseAddress(html, baseUri)); !written) {
+        return tl::unexpected(written.error());
+    }
+    static const std::string printed = "printed";
+    const auto answer = runOnWindow(
+        [this, pageUri = toWide(fileUriOf(pagePath)), pdf = toWide(pdfPath), paper](HWND, Answer answer) {
+            printPdf_(pageUri, pdf, paper, [answer = std::move(answer)](Result<void> result) {
+                if (!result) return answer(tl::unexpected(result.error()));
+                answer(printed);
+            });
+        });
+    if (!answer) return tl::unexpected(answer.error());
+    if (*answer != printed) return fail("the window closed before the PDF was written");
+    return {};
 }
 
 Result<bool> WinShell::printWithDialog(const std::string&, const std::string&, PaperSize) {
-    return fail("printing is not available on Windows yet: export as HTML and print that");
+    return fail("printing is not available on Windows yet: export as PDF and print that");
 }
 
 void WinShell::quit() {
@@ -71,6 +124,10 @@ void WinShell::close() {
 }
 
 Result<std::string> WinShell::runDialog(std::function<Result<std::string>(HWND owner)> show) {
+    return runOnWindow([show = std::move(show)](HWND owner, Answer answer) { answer(show(owner)); });
+}
+
+Result<std::string> WinShell::runOnWindow(std::function<void(HWND owner, Answer answer)> start) {
     if (thread_.isWindowThread()) return fail("a dialog cannot wait on the window's own thread");
     auto dialog = std::make_shared<PendingDialog>();
     auto answer = dialog->answer.get_future();
@@ -79,10 +136,10 @@ Result<std::string> WinShell::runDialog(std::function<Result<std::string>(HWND o
         if (closed_) return std::string();
         pending_.insert(dialog);
     }
-    const bool posted = thread_.post([this, dialog, show = std::move(show)] {
+    const bool posted = thread_.post([this, dialog, start = std::move(start)] {
         // Modal to the window only while it is visible, as a hidden owner would hide it too.
         const HWND owner = ::IsWindowVisible(window_.handle()) ? window_.handle() : nullptr;
-        dialog->settle(show(owner));
+        start(owner, [dialog](Result<std::string> result) { dialog->settle(std::move(result)); });
     });
     if (!posted) dialog->settle(std::string());
     auto result = answer.get();

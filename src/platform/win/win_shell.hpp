@@ -13,13 +13,17 @@
 
 namespace quillion::win {
 
+// Prints the page at a file: address to a PDF (window thread only; see PageView::printToPdf).
+using PdfPrinter = std::function<void(const std::wstring& pageUri, const std::wstring& pdfPath, PaperSize paper,
+                                      std::function<void(Result<void>)> done)>;
+
 class WinShell final : public Shell {
 public:
     // runScript: runs a script in the page (window thread only), or does nothing while there
     // is no page. secret: this launch's; events reach the page only through the bridge
     // script holding it.
     WinShell(WindowThread& thread, MainWindow& window, std::string secret,
-             std::function<void(const std::string&)> runScript);
+             std::function<void(const std::string&)> runScript, PdfPrinter printPdf);
 
     void showWindow() override;
     void restoreWindow() override;
@@ -29,9 +33,9 @@ public:
     Result<std::string> saveFileDialog(const std::string& startFolder, const std::string& fileName,
                                        const std::string& title,
                                        const std::vector<FileFilter>& filters) override;
-    // Not yet: the web view's own printing is still to be wired up here.
     Result<void> printToPdf(const std::string& html, const std::string& baseUri,
                             const std::string& pdfPath, PaperSize paper) override;
+    // Not yet: the SDK built against has no call that opens the web view's print dialog.
     Result<bool> printWithDialog(const std::string& html, const std::string& baseUri,
                                  PaperSize paper) override;
     void quit() override;
@@ -44,12 +48,16 @@ public:
 
 private:
     struct PendingDialog;
+    using Answer = std::function<void(Result<std::string>)>;
+    // Starts work on the window's thread and waits for its answer; "" once the window is gone.
+    Result<std::string> runOnWindow(std::function<void(HWND owner, Answer answer)> start);
     Result<std::string> runDialog(std::function<Result<std::string>(HWND owner)> show);
 
     WindowThread& thread_;
     MainWindow& window_;
     const std::string secret_;
     std::function<void(const std::string&)> runScript_;
+    PdfPrinter printPdf_;
     std::mutex mu_;
     bool closed_ = false;                               // guarded by mu_
     std::set<std::shared_ptr<PendingDialog>> pending_;  // guarded by mu_

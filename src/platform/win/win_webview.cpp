@@ -17,6 +17,7 @@
 #include "platform/win/win_com_handler.hpp"
 #include "platform/win/win_media_stream.hpp"
 #include "platform/win/win_page_address.hpp"
+#include "platform/win/win_pdf_printer.hpp"
 
 namespace quillion::win {
 namespace {
@@ -176,6 +177,12 @@ Result<void> PageView::create(std::function<void(Result<void>)> done) {
         return fail("the web view cannot be created: " + systemMessage(static_cast<DWORD>(started)));
     }
     return {};
+}
+
+void PageView::printToPdf(const std::wstring& pageUri, const std::wstring& pdfPath, PaperSize paper,
+                          std::function<void(Result<void>)> done) {
+    if (!state_->environment) return done(fail("the page is not ready to print yet"));
+    printPageToPdf(state_->environment.get(), state_->window, pageUri, pdfPath, paper, std::move(done));
 }
 
 void PageView::State::configure() {

@@ -1,0 +1,25 @@
+#pragma once
+// A page laid out on paper and written as a PDF by the web view's own printer, in a hidden
+// view of its own beside the window's page. Window thread only.
+//
+// Built against the SDK headers and compiled, but this machine has no WebView2 runtime to
+// run it with.
+#include <windows.h>
+
+#include <WebView2.h>
+
+#include <functional>
+#include <string>
+
+#include "core/error.hpp"
+#include "core/paper_size.hpp"
+
+namespace quillion::win {
+
+// Loads pageUri (a file: address, so that its local pictures load) with scripts off, prints
+// it to pdfPath on paper with the program's margins, no header or footer, and closes the
+// view; done runs once, on the window's thread.
+void printPageToPdf(ICoreWebView2Environment* environment, HWND window, const std::wstring& pageUri,
+                    const std::wstring& pdfPath, PaperSize paper, std::function<void(Result<void>)> done);
+
+}  // namespace quillion::win
