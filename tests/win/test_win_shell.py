@@ -292,13 +292,13 @@ class DialogTest(WineCase):
         self.assertEqual(probe.finish(), 0)
 
 
-class PdfExportTest(WineCase):
+class PrintTest(WineCase):
     def test_exportAsPdfHandsThePrinterThePageBesideThePdf(self):
         probe = self.start(PROBE, "print-pdf", windows_path(self.folder))
         page_uri = "file:///" + windows_path(os.path.join(self.folder, "export.html")).replace("\\", "/")
         printing = probe.wait_for_line("^print: |^error: ")
         self.assertTrue(printing.startswith("print: "), printing)
-        self.assertEqual(printing.lower(), f"print: {page_uri} on letter on the window's thread".lower())
+        self.assertEqual(printing.lower(), f"print: {page_uri} to a PDF on letter on the window's thread".lower())
         # Relative addresses keep pointing beside the document, whose address is escaped.
         self.assertEqual(probe.wait_for_line("^page: "),
                          'page: <!doctype html><html><head><base href="file:///C:/docs/notes&amp;more.pdf">'
@@ -306,6 +306,17 @@ class PdfExportTest(WineCase):
         self.assertEqual(probe.wait_for_line("^printed|^error: "), "printed")
         with open(os.path.join(self.folder, "export.pdf"), "rb") as pdf:
             self.assertTrue(pdf.read().startswith(b"%PDF"))
+        self.assertEqual(probe.finish(), 0)
+
+    def test_printShowsThePageWithTheExportsPaperAndRemovesItAfter(self):
+        probe = self.start(PROBE, "print-dialog")
+        printing = probe.wait_for_line("^print: |^error: ")
+        self.assertRegex(printing, r"^print: file:///.*/print\.html with the dialog on the window's thread$")
+        self.assertEqual(probe.wait_for_line("^page: "),
+                         "page: <!doctype html><html><head><style>@page { size: A4; margin: 20mm; }</style>"
+                         "<title>Notes</title></head><body><p>Hello</p></body></html>")
+        self.assertEqual(probe.wait_for_line("^printed|^not known|^error: "), "not known to be printed")
+        self.assertEqual(probe.wait_for_line("^page "), "page removed")
         self.assertEqual(probe.finish(), 0)
 
 

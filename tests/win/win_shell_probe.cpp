@@ -9,15 +9,18 @@
 //   win_shell_probe open-dialog                 the open dialog, then quits
 //   win_shell_probe save-dialog <folder> <name> the save dialog, then quits; each question
 //                                              the program asks on the way is reported
-//   win_shell_probe print-pdf <folder>          a PDF export into folder, with a stand-in for
-//                                              the web view's printer, then quits
+//   win_shell_probe print-pdf <folder>          a PDF export into folder, then quits
+//   win_shell_probe print-dialog                a print through the dialog, then quits; both
+//                                              with a stand-in for the web view's printer
 #include <windows.h>
 // After windows.h, which they build on.
 #include <objbase.h>
+#include <shlwapi.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -138,18 +141,33 @@ int main() {
         say("error: cannot create the window (" + std::to_string(window.lastError()) + ")");
         return 1;
     }
-    // Says what it was asked to print and what the page file holds, and writes a stand-in PDF.
-    const auto printer = [&thread](const std::wstring& pageUri, const std::wstring& pdfPath, PaperSize paper,
-                                   std::function<void(Result<void>)> done) {
-        say(std::string("print: ") + toUtf8(pageUri) + (paper == PaperSize::letter ? " on letter" : " on a4") +
+    // Says what it was asked to print and what the page file holds.
+    static std::filesystem::path lastPage;
+    const auto readPage = [&thread](const std::wstring& pageUri, const std::string& how) {
+        say("print: " + toUtf8(pageUri) + how +
             (thread.isWindowThread() ? " on the window's thread" : " off the window's thread"));
-        std::wstring pagePath = pdfPath.substr(0, pdfPath.size() - 4) + L".html";
-        std::ifstream page(toFilesystemPath(toUtf8(pagePath)), std::ios::binary);
+        wchar_t path[MAX_PATH] = {};
+        DWORD length = MAX_PATH;
+        ::PathCreateFromUrlW(pageUri.c_str(), path, &length, 0);
+        lastPage = path;
+        std::ifstream page(lastPage, std::ios::binary);
         std::stringstream text;
         text << page.rdbuf();
         say("page: " + text.str());
-        std::ofstream(toFilesystemPath(toUtf8(pdfPath)), std::ios::binary) << "%PDF-1.4 stand-in\n";
-        done({});
+    };
+    PagePrinter printer{
+        .toPdf =
+            [readPage](const std::wstring& pageUri, const std::wstring& pdfPath, PaperSize paper,
+                       std::function<void(Result<void>)> done) {
+                readPage(pageUri, paper == PaperSize::letter ? " to a PDF on letter" : " to a PDF on a4");
+                std::ofstream(std::filesystem::path(pdfPath), std::ios::binary) << "%PDF-1.4 stand-in\n";
+                done({});
+            },
+        .withDialog =
+            [readPage](const std::wstring& pageUri, std::function<void(Result<void>)> done) {
+                readPage(pageUri, " with the dialog");
+                done({});
+            },
     };
     WinShell shell(thread, window, "secret", [](const std::string&) {}, printer);
     window.show();
@@ -185,6 +203,15 @@ int main() {
                 "<!doctype html><html><head><title>Notes</title></head><body><img src=\"a b.png\"></body></html>",
                 "file:///C:/docs/notes&more.pdf", pdf, PaperSize::letter);
             say(printed ? "printed" : "error: " + printed.error().message);
+            shell.quit();
+        });
+    } else if (mode == "print-dialog") {
+        asker = std::thread([&] {
+            const auto printed = shell.printWithDialog(
+                "<!doctype html><html><head><title>Notes</title></head><body><p>Hello</p></body></html>", "",
+                PaperSize::a4);
+            say(printed ? (*printed ? "printed" : "not known to be printed") : "error: " + printed.error().message);
+            say(std::filesystem::exists(lastPage) ? "page kept" : "page removed");
             shell.quit();
         });
     } else if (mode == "save-dialog" && args.size() >= 3) {

@@ -101,10 +101,18 @@ RunEnd Run(App& app, const std::vector<std::string>& args, void (*log)(const std
         [&p](const std::string& script) {
             if (p.page) p.page->runScript(script);
         },
-        [&p](const std::wstring& pageUri, const std::wstring& pdfPath, PaperSize paper,
-             std::function<void(Result<void>)> done) {
-            if (!p.page) return done(fail("the page is not ready to print yet"));
-            p.page->printToPdf(pageUri, pdfPath, paper, std::move(done));
+        PagePrinter{
+            .toPdf =
+                [&p](const std::wstring& pageUri, const std::wstring& pdfPath, PaperSize paper,
+                     std::function<void(Result<void>)> done) {
+                    if (!p.page) return done(fail("the page is not ready to print yet"));
+                    p.page->printToPdf(pageUri, pdfPath, paper, std::move(done));
+                },
+            .withDialog =
+                [&p](const std::wstring& pageUri, std::function<void(Result<void>)> done) {
+                    if (!p.page) return done(fail("the page is not ready to print yet"));
+                    p.page->printWithDialog(pageUri, std::move(done));
+                },
         });
     WebViewHooks hooks;
     hooks.firstLoadDone = [&window] { window.show(); };

@@ -1,5 +1,6 @@
 #include "platform/win/win_shell.hpp"
 
+#include <filesystem>
 #include <future>
 
 #include "bridge/scripts.hpp"
@@ -25,16 +26,46 @@ std::string escapeAttribute(std::string_view text) {
     return escaped;
 }
 
-// The exported page is loaded from a file of its own in the export's private folder; its
-// base address keeps its relative addresses pointing where the page asked.
-std::string withBaseAddress(const std::string& html, const std::string& baseUri) {
-    if (baseUri.empty()) return html;
-    const std::string base = "<base href=\"" + escapeAttribute(baseUri) + "\">";
-    const auto head = html.find("<head>");
-    if (head == std::string::npos) return base + html;
+// The exported page is loaded from a file of its own in a private folder; its base address
+// keeps its relative addresses pointing where the page asked, and extra goes in its head.
+std::string pageFileText(const std::string& html, const std::string& baseUri, const std::string& extra = {}) {
+    std::string head = extra;
+    if (!baseUri.empty()) head = "<base href=\"" + escapeAttribute(baseUri) + "\">" + head;
+    const auto at = html.find("<head>");
+    if (at == std::string::npos) return head + html;
     std::string page = html;
-    page.insert(head + 6, base);
+    page.insert(at + 6, head);
     return page;
+}
+
+// The print dialog starts from the paper and margins an export uses; the user may change them.
+std::string pageRule(PaperSize paper) {
+    return std::string("<style>@page { size: ") + (paper == PaperSize::letter ? "letter" : "A4") +
+           "; margin: " + std::to_string(static_cast<int>(pageMarginMillimetres)) + "mm; }</style>";
+}
+
+// A folder of the user's own for one print's page; removed with what it holds.
+struct PrintFolder {
+    std::filesystem::path path;
+    ~PrintFolder() {
+        std::error_code ignored;
+        if (!path.empty()) std::filesystem::remove_all(path, ignored);
+    }
+};
+
+Result<void> makePrintFolder(PrintFolder& folder) {
+    wchar_t temporary[MAX_PATH + 1] = {};
+    wchar_t unique[MAX_PATH + 1] = {};
+    if (::GetTempPathW(MAX_PATH + 1, temporary) == 0 || ::GetTempFileNameW(temporary, L"qpr", 0, unique) == 0) {
+        return fail("no temporary folder for printing: " + systemMessage(::GetLastError()));
+    }
+    // The unique name becomes a folder: only this program writes in it.
+    ::DeleteFileW(unique);
+    if (!::CreateDirectoryW(unique, nullptr)) {
+        return fail("no temporary folder for printing: " + systemMessage(::GetLastError()));
+    }
+    folder.path = std::filesystem::path(unique);
+    return {};
 }
 
 }  // namespace
@@ -49,12 +80,12 @@ struct WinShell::PendingDialog {
 };
 
 WinShell::WinShell(WindowThread& thread, MainWindow& window, std::string secret,
-                   std::function<void(const std::string&)> runScript, PdfPrinter printPdf)
+                   std::function<void(const std::string&)> runScript, PagePrinter printer)
     : thread_(thread),
       window_(window),
       secret_(std::move(secret)),
       runScript_(std::move(runScript)),
-      printPdf_(std::move(printPdf)) {}
+      printer_(std::move(printer)) {}
 
 void WinShell::showWindow() {
     thread_.post([this] { window_.bringToFront(); });
@@ -89,13 +120,13 @@ Result<void> WinShell::printToPdf(const std::string& html, const std::string& ba
     auto page = toFilesystemPath(pdfPath);
     page.replace_extension(".html");
     const std::string pagePath = toUtf8Path(page);
-    if (auto written = replaceFileContent(pagePath, withBaseAddress(html, baseUri)); !written) {
+    if (auto written = replaceFileContent(pagePath, pageFileText(html, baseUri)); !written) {
         return tl::unexpected(written.error());
     }
     static const std::string printed = "printed";
     const auto answer = runOnWindow(
         [this, pageUri = toWide(fileUriOf(pagePath)), pdf = toWide(pdfPath), paper](HWND, Answer answer) {
-            printPdf_(pageUri, pdf, paper, [answer = std::move(answer)](Result<void> result) {
+            printer_.toPdf(pageUri, pdf, paper, [answer = std::move(answer)](Result<void> result) {
                 if (!result) return answer(tl::unexpected(result.error()));
                 answer(printed);
             });
@@ -105,8 +136,21 @@ Result<void> WinShell::printToPdf(const std::string& html, const std::string& ba
     return {};
 }
 
-Result<bool> WinShell::printWithDialog(const std::string&, const std::string&, PaperSize) {
-    return fail("printing is not available on Windows yet: export as PDF and print that");
+Result<bool> WinShell::printWithDialog(const std::string& html, const std::string& baseUri, PaperSize paper) {
+    PrintFolder folder;
+    if (auto made = makePrintFolder(folder); !made) return tl::unexpected(made.error());
+    const std::string pagePath = toUtf8Path(folder.path / "print.html");
+    if (auto written = replaceFileContent(pagePath, pageFileText(html, baseUri, pageRule(paper))); !written) {
+        return tl::unexpected(written.error());
+    }
+    const auto answer = runOnWindow([this, pageUri = toWide(fileUriOf(pagePath))](HWND, Answer answer) {
+        printer_.withDialog(pageUri, [answer = std::move(answer)](Result<void> result) {
+            if (!result) return answer(tl::unexpected(result.error()));
+            answer(std::string());
+        });
+    });
+    if (!answer) return tl::unexpected(answer.error());
+    return false;
 }
 
 void WinShell::quit() {

@@ -13,9 +13,14 @@
 
 namespace quillion::win {
 
-// Prints the page at a file: address to a PDF (window thread only; see PageView::printToPdf).
-using PdfPrinter = std::function<void(const std::wstring& pageUri, const std::wstring& pdfPath, PaperSize paper,
-                                      std::function<void(Result<void>)> done)>;
+// The web view's printing of a page at a file: address (window thread only; see
+// PageView::printToPdf and printWithDialog).
+struct PagePrinter {
+    std::function<void(const std::wstring& pageUri, const std::wstring& pdfPath, PaperSize paper,
+                       std::function<void(Result<void>)> done)>
+        toPdf;
+    std::function<void(const std::wstring& pageUri, std::function<void(Result<void>)> done)> withDialog;
+};
 
 class WinShell final : public Shell {
 public:
@@ -23,7 +28,7 @@ public:
     // is no page. secret: this launch's; events reach the page only through the bridge
     // script holding it.
     WinShell(WindowThread& thread, MainWindow& window, std::string secret,
-             std::function<void(const std::string&)> runScript, PdfPrinter printPdf);
+             std::function<void(const std::string&)> runScript, PagePrinter printer);
 
     void showWindow() override;
     void restoreWindow() override;
@@ -35,7 +40,7 @@ public:
                                        const std::vector<FileFilter>& filters) override;
     Result<void> printToPdf(const std::string& html, const std::string& baseUri,
                             const std::string& pdfPath, PaperSize paper) override;
-    // Not yet: the SDK built against has no call that opens the web view's print dialog.
+    // The web view's print dialog does not tell a print from a cancel: false either way.
     Result<bool> printWithDialog(const std::string& html, const std::string& baseUri,
                                  PaperSize paper) override;
     void quit() override;
@@ -57,7 +62,7 @@ private:
     MainWindow& window_;
     const std::string secret_;
     std::function<void(const std::string&)> runScript_;
-    PdfPrinter printPdf_;
+    PagePrinter printer_;
     std::mutex mu_;
     bool closed_ = false;                               // guarded by mu_
     std::set<std::shared_ptr<PendingDialog>> pending_;  // guarded by mu_

@@ -17,7 +17,7 @@
 #include "platform/win/win_com_handler.hpp"
 #include "platform/win/win_media_stream.hpp"
 #include "platform/win/win_page_address.hpp"
-#include "platform/win/win_pdf_printer.hpp"
+#include "platform/win/win_page_printer.hpp"
 
 namespace quillion::win {
 namespace {
@@ -183,6 +183,11 @@ void PageView::printToPdf(const std::wstring& pageUri, const std::wstring& pdfPa
                           std::function<void(Result<void>)> done) {
     if (!state_->environment) return done(fail("the page is not ready to print yet"));
     printPageToPdf(state_->environment.get(), state_->window, pageUri, pdfPath, paper, std::move(done));
+}
+
+void PageView::printWithDialog(const std::wstring& pageUri, std::function<void(Result<void>)> done) {
+    if (!state_->environment) return done(fail("the page is not ready to print yet"));
+    printPageWithDialog(state_->environment.get(), state_->window, pageUri, std::move(done));
 }
 
 void PageView::State::configure() {

@@ -42,10 +42,11 @@ public:
     // The page finishes what it must keep, then done runs (at most once) with the page's
     // report as JSON text (bridge/close_report.hpp); "{}" from a page that reports nothing.
     void askToFinish(std::function<void(std::string report)> done);
-    // Prints the page at pageUri to a PDF at pdfPath in a hidden view beside this one (see
-    // win_pdf_printer.hpp); done runs once, on the window's thread.
+    // Prints the page at pageUri in a view beside this one (see win_page_printer.hpp): to a
+    // PDF at pdfPath, or through the print dialog; done runs once, on the window's thread.
     void printToPdf(const std::wstring& pageUri, const std::wstring& pdfPath, PaperSize paper,
                     std::function<void(Result<void>)> done);
+    void printWithDialog(const std::wstring& pageUri, std::function<void(Result<void>)> done);
 
 private:
     struct State;

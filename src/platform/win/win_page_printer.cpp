@@ -1,4 +1,4 @@
-#include "platform/win/win_pdf_printer.hpp"
+#include "platform/win/win_page_printer.hpp"
 
 #include <memory>
 
@@ -25,8 +25,8 @@ ComRef<Interface> makeHandler(const IID& iid, std::function<HRESULT(Args...)> fu
     return ComRef<Interface>(new ComHandler<Interface, Args...>(iid, std::move(function)));
 }
 
-// One print from load to PDF; it keeps itself alive through the handlers it registers.
-struct PdfJob : std::enable_shared_from_this<PdfJob> {
+// One print, from loading the page to closing its view; it keeps itself alive through the handlers it registers.
+struct PrintJob : std::enable_shared_from_this<PrintJob> {
     ComRef<ICoreWebView2Environment> environment;
     std::wstring pdfPath;
     PaperSize paper;
@@ -85,55 +85,91 @@ struct PdfJob : std::enable_shared_from_this<PdfJob> {
     }
 };
 
-}  // namespace
-
-void printPageToPdf(ICoreWebView2Environment* environment, HWND window, const std::wstring& pageUri,
-                    const std::wstring& pdfPath, PaperSize paper, std::function<void(Result<void>)> done) {
-    auto job = std::make_shared<PdfJob>();
-    job->environment = ComRef<ICoreWebView2Environment>::retain(environment);
-    job->pdfPath = pdfPath;
-    job->paper = paper;
-    job->done = std::move(done);
+// Creates the job's view over the window (shown or not), loads pageUri in it and calls
+// loaded once the page is there.
+void openView(const std::shared_ptr<PrintJob>& job, HWND window, const std::wstring& pageUri, bool shown,
+              std::function<void()> loaded) {
     auto onController = makeHandler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
         IID_ICoreWebView2CreateCoreWebView2ControllerCompletedHandler,
         std::function<HRESULT(HRESULT, ICoreWebView2Controller*)>(
-            [job, pageUri](HRESULT result, ICoreWebView2Controller* controller) -> HRESULT {
+            [job, window, pageUri, shown, loaded](HRESULT result, ICoreWebView2Controller* controller) -> HRESULT {
                 if (FAILED(result) || controller == nullptr) {
-                    return job->failed("the view that prints the PDF cannot be created", result);
+                    return job->failed("the view that prints the page cannot be created", result);
                 }
                 job->controller = ComRef<ICoreWebView2Controller>::retain(controller);
-                controller->put_IsVisible(FALSE);
+                RECT client{};
+                ::GetClientRect(window, &client);
+                controller->put_Bounds(client);
+                controller->put_IsVisible(shown ? TRUE : FALSE);
                 controller->get_CoreWebView2(job->view.put());
                 ComRef<ICoreWebView2Settings> settings;
                 job->view->get_Settings(settings.put());
-                // The exported page holds no script of its own; none runs while it is printed.
+                // The exported page holds no script of its own; none runs while it is printed
+                // (the print dialog is asked for through the view, not the page).
                 settings->put_IsScriptEnabled(FALSE);
                 settings->put_AreDefaultContextMenusEnabled(FALSE);
+                settings->put_AreDevToolsEnabled(FALSE);
                 EventRegistrationToken token{};
                 job->view->add_NavigationCompleted(
                     makeHandler<ICoreWebView2NavigationCompletedEventHandler>(
                         IID_ICoreWebView2NavigationCompletedEventHandler,
                         std::function<HRESULT(ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs*)>(
-                            [job](ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs* args) -> HRESULT {
-                                BOOL loaded = FALSE;
-                                args->get_IsSuccess(&loaded);
-                                if (!loaded) {
-                                    job->finish(fail("the page to print as PDF did not load"));
+                            [job, loaded](ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs* args) -> HRESULT {
+                                BOOL succeeded = FALSE;
+                                args->get_IsSuccess(&succeeded);
+                                if (!succeeded) {
+                                    job->finish(fail("the page to print did not load"));
                                 } else {
-                                    job->print();
+                                    loaded();
                                 }
                                 return S_OK;
                             }))
                         .get(),
                     &token);
                 if (const HRESULT started = job->view->Navigate(pageUri.c_str()); FAILED(started)) {
-                    return job->failed("the page to print as PDF did not load", started);
+                    return job->failed("the page to print did not load", started);
                 }
                 return S_OK;
             }));
-    if (const HRESULT started = environment->CreateCoreWebView2Controller(window, onController.get()); FAILED(started)) {
-        job->failed("the view that prints the PDF cannot be created", started);
+    if (const HRESULT started = job->environment->CreateCoreWebView2Controller(window, onController.get());
+        FAILED(started)) {
+        job->failed("the view that prints the page cannot be created", started);
     }
+}
+
+std::shared_ptr<PrintJob> newJob(ICoreWebView2Environment* environment, std::function<void(Result<void>)> done) {
+    auto job = std::make_shared<PrintJob>();
+    job->environment = ComRef<ICoreWebView2Environment>::retain(environment);
+    job->done = std::move(done);
+    return job;
+}
+
+}  // namespace
+
+void printPageToPdf(ICoreWebView2Environment* environment, HWND window, const std::wstring& pageUri,
+                    const std::wstring& pdfPath, PaperSize paper, std::function<void(Result<void>)> done) {
+    auto job = newJob(environment, std::move(done));
+    job->pdfPath = pdfPath;
+    job->paper = paper;
+    openView(job, window, pageUri, false, [job] { job->print(); });
+}
+
+void printPageWithDialog(ICoreWebView2Environment* environment, HWND window, const std::wstring& pageUri,
+                         std::function<void(Result<void>)> done) {
+    auto job = newJob(environment, std::move(done));
+    openView(job, window, pageUri, true, [job] {
+        // print() returns once its dialog has closed, and the script's answer comes then.
+        auto closed = makeHandler<ICoreWebView2ExecuteScriptCompletedHandler>(
+            IID_ICoreWebView2ExecuteScriptCompletedHandler,
+            std::function<HRESULT(HRESULT, LPCWSTR)>([job](HRESULT result, LPCWSTR) -> HRESULT {
+                if (FAILED(result)) return job->failed("the print dialog could not be shown", result);
+                job->finish({});
+                return S_OK;
+            }));
+        if (const HRESULT started = job->view->ExecuteScript(L"window.print()", closed.get()); FAILED(started)) {
+            job->failed("the print dialog could not be shown", started);
+        }
+    });
 }
 
 }  // namespace quillion::win

@@ -1,6 +1,7 @@
 #pragma once
-// A page laid out on paper and written as a PDF by the web view's own printer, in a hidden
-// view of its own beside the window's page. Window thread only.
+// A page laid out on paper by the web view's own printer, in a view of its own beside the
+// window's page: written as a PDF unseen, or printed through the web view's print dialog
+// shown over the window's page. Window thread only.
 //
 // Built against the SDK headers and compiled, but this machine has no WebView2 runtime to
 // run it with.
@@ -21,5 +22,11 @@ namespace quillion::win {
 // view; done runs once, on the window's thread.
 void printPageToPdf(ICoreWebView2Environment* environment, HWND window, const std::wstring& pageUri,
                     const std::wstring& pdfPath, PaperSize paper, std::function<void(Result<void>)> done);
+
+// Shows pageUri over the window's page with the web view's print dialog on it, and closes
+// the view once the dialog is gone; done runs once, on the window's thread. The dialog does
+// not tell a print from a cancel.
+void printPageWithDialog(ICoreWebView2Environment* environment, HWND window, const std::wstring& pageUri,
+                         std::function<void(Result<void>)> done);
 
 }  // namespace quillion::win
