@@ -1,6 +1,7 @@
 #include "platform/win/win_page_printer.hpp"
 
 #include <memory>
+#include <utility>
 
 #include "core/wide_text_win.hpp"
 #include "platform/win/win_com_handler.hpp"
@@ -25,11 +26,12 @@ ComRef<Interface> makeHandler(const IID& iid, std::function<HRESULT(Args...)> fu
     return ComRef<Interface>(new ComHandler<Interface, Args...>(iid, std::move(function)));
 }
 
-// One print, from loading the page to closing its view; it keeps itself alive through the handlers it registers.
+// One print, from loading the page to closing its view; the handlers it registers keep it
+// alive until then.
 struct PrintJob : std::enable_shared_from_this<PrintJob> {
     ComRef<ICoreWebView2Environment> environment;
     std::wstring pdfPath;
-    PaperSize paper;
+    PaperSize paper = PaperSize::a4;
     std::function<void(Result<void>)> done;
     ComRef<ICoreWebView2Controller> controller;
     ComRef<ICoreWebView2> view;
@@ -52,7 +54,7 @@ struct PrintJob : std::enable_shared_from_this<PrintJob> {
         ComRef<ICoreWebView2Environment6> settingsMaker;
         if (FAILED(view->QueryInterface(IID_ICoreWebView2_7, printing.putVoid())) ||
             FAILED(environment->QueryInterface(IID_ICoreWebView2Environment6, settingsMaker.putVoid()))) {
-            return finish(fail("this WebView2 runtime cannot print to PDF: update Microsoft Edge WebView2"));
+            return finish(fail("this WebView2 runtime cannot print to PDF: update the WebView2 runtime"));
         }
         ComRef<ICoreWebView2PrintSettings> settings;
         if (const HRESULT made = settingsMaker->CreatePrintSettings(settings.put()); FAILED(made)) {
