@@ -2,9 +2,6 @@
 
 #include <ctime>
 #include <limits>
-#include <filesystem>
-#include <random>
-#include <system_error>
 
 #include "core/edited_here_name.hpp"
 #include "core/export_format.hpp"
@@ -14,6 +11,7 @@
 #include "core/next_start_notices.hpp"
 #include "core/paths.hpp"
 #include "core/private_files.hpp"
+#include "core/private_temporary_folder.hpp"
 #include "core/recovered_edits.hpp"
 #include "core/save_queue.hpp"
 
@@ -291,35 +289,6 @@ Result<void> App::WriteExportFile(const std::string& path, const std::string& co
     return {};
 }
 
-namespace {
-
-// A folder made anew in the temporary folder, never one that was there already, that only
-// this user may enter: the printer writes through whatever name it is given, so a name in
-// the shared temporary folder could be a link planted by someone else.
-Result<std::filesystem::path> newPrivateTemporaryFolder(const std::string& prefix) {
-    std::error_code error;
-    const auto temporary = std::filesystem::temp_directory_path(error);
-    if (error) return fail("find the temporary folder: " + error.message());
-    std::random_device random;
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        const auto folder = temporary / (prefix + std::to_string(random()) + std::to_string(random()));
-        if (!std::filesystem::create_directory(folder, error)) {
-            if (error) return fail("create a folder in " + toUtf8Path(temporary) + ": " + error.message());
-            continue;  // the name was taken
-        }
-        std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::replace, error);
-        if (error) {
-            std::error_code ignored;
-            std::filesystem::remove(folder, ignored);
-            return fail("make " + toUtf8Path(folder) + " private: " + error.message());
-        }
-        return folder;
-    }
-    return fail("could not find a free name for a folder in " + toUtf8Path(temporary));
-}
-
-}  // namespace
 
 Result<void> App::ExportPdf(const std::string& path, const std::string& html) {
     const auto normalised = normalizePath(path);
@@ -327,17 +296,10 @@ Result<void> App::ExportPdf(const std::string& path, const std::string& html) {
     if (isMarkdownPath(*normalised)) return fail("an export cannot replace a Markdown file: " + *normalised);
     Shell* shell = ctx_.load();
     if (shell == nullptr) return fail("application is not ready");
-    auto aside = newPrivateTemporaryFolder("quillion-export-");
+    auto aside = PrivateTemporaryFolder::create("quillion-export-");
     if (!aside) return tl::unexpected(aside.error());
     // The printer writes where it is told; the file store then puts the whole PDF in place.
-    struct RemoveAfter {
-        std::filesystem::path folder;
-        ~RemoveAfter() {
-            std::error_code ignored;
-            std::filesystem::remove_all(folder, ignored);
-        }
-    } removeAfter{*aside};
-    const std::string printed = toUtf8Path(*aside / "export.pdf");
+    const std::string printed = toUtf8Path(aside->path() / "export.pdf");
     if (auto done = shell->printToPdf(html, fileUriOf(*normalised), printed, paperSizeOfEnvironment()); !done) {
         return tl::unexpected(done.error());
     }

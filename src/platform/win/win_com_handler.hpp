@@ -92,4 +92,11 @@ private:
     T* pointer_ = nullptr;
 };
 
+// A fresh handler for a callback interface; the view takes its own reference when it is
+// registered.
+template <typename Interface, typename... Args>
+ComRef<Interface> makeHandler(const IID& iid, std::function<HRESULT(Args...)> function) {
+    return ComRef<Interface>(new ComHandler<Interface, Args...>(iid, std::move(function)));
+}
+
 }  // namespace quillion::win

@@ -21,11 +21,6 @@ PaperInches inchesOf(PaperSize paper) {
     return {210.0 / millimetresPerInch, 297.0 / millimetresPerInch};
 }
 
-template <typename Interface, typename... Args>
-ComRef<Interface> makeHandler(const IID& iid, std::function<HRESULT(Args...)> function) {
-    return ComRef<Interface>(new ComHandler<Interface, Args...>(iid, std::move(function)));
-}
-
 // One print, from loading the page to closing its view; the handlers it registers keep it
 // alive until then.
 struct PrintJob : std::enable_shared_from_this<PrintJob> {

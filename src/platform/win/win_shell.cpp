@@ -1,12 +1,12 @@
 #include "platform/win/win_shell.hpp"
 
-#include <filesystem>
 #include <future>
 
 #include "bridge/scripts.hpp"
 #include "core/export_format.hpp"
 #include "core/file_store.hpp"
 #include "core/paths.hpp"
+#include "core/private_temporary_folder.hpp"
 #include "core/wide_text_win.hpp"
 #include "platform/win/win_dialogs.hpp"
 
@@ -42,30 +42,6 @@ std::string pageFileText(const std::string& html, const std::string& baseUri, co
 std::string pageRule(PaperSize paper) {
     return std::string("<style>@page { size: ") + (paper == PaperSize::letter ? "letter" : "A4") +
            "; margin: " + std::to_string(static_cast<int>(pageMarginMillimetres)) + "mm; }</style>";
-}
-
-// A folder of the user's own for one print's page; removed with what it holds.
-struct PrintFolder {
-    std::filesystem::path path;
-    ~PrintFolder() {
-        std::error_code ignored;
-        if (!path.empty()) std::filesystem::remove_all(path, ignored);
-    }
-};
-
-Result<void> makePrintFolder(PrintFolder& folder) {
-    wchar_t temporary[MAX_PATH + 1] = {};
-    wchar_t unique[MAX_PATH + 1] = {};
-    if (::GetTempPathW(MAX_PATH + 1, temporary) == 0 || ::GetTempFileNameW(temporary, L"qpr", 0, unique) == 0) {
-        return fail("no temporary folder for printing: " + systemMessage(::GetLastError()));
-    }
-    // The unique name becomes a folder: only this program writes in it.
-    ::DeleteFileW(unique);
-    if (!::CreateDirectoryW(unique, nullptr)) {
-        return fail("no temporary folder for printing: " + systemMessage(::GetLastError()));
-    }
-    folder.path = std::filesystem::path(unique);
-    return {};
 }
 
 }  // namespace
@@ -137,9 +113,9 @@ Result<void> WinShell::printToPdf(const std::string& html, const std::string& ba
 }
 
 Result<bool> WinShell::printWithDialog(const std::string& html, const std::string& baseUri, PaperSize paper) {
-    PrintFolder folder;
-    if (auto made = makePrintFolder(folder); !made) return tl::unexpected(made.error());
-    const std::string pagePath = toUtf8Path(folder.path / "print.html");
+    auto folder = PrivateTemporaryFolder::create("quillion-print-");
+    if (!folder) return tl::unexpected(folder.error());
+    const std::string pagePath = toUtf8Path(folder->path() / "print.html");
     if (auto written = replaceFileContent(pagePath, pageFileText(html, baseUri, pageRule(paper))); !written) {
         return tl::unexpected(written.error());
     }

@@ -96,12 +96,6 @@ std::wstring headerText(const std::vector<std::pair<std::string, std::string>>& 
     return toWide(text);
 }
 
-// A fresh handler; the view takes its own reference when it is registered.
-template <typename Interface, typename... Args>
-ComRef<Interface> makeHandler(const IID& iid, std::function<HRESULT(Args...)> function) {
-    return ComRef<Interface>(new ComHandler<Interface, Args...>(iid, std::move(function)));
-}
-
 }  // namespace
 
 struct PageView::State : std::enable_shared_from_this<PageView::State> {
