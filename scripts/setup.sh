@@ -19,8 +19,9 @@ say() { printf '\033[1m==> %s\033[0m\n' "$*"; }
 run_packages=(
   build-essential cmake pkg-config
   libgtk-4-dev libepoxy-dev libwebkitgtk-6.0-dev libcairo2-dev
-  # An exported PDF's links are placed by its text (Poppler) and written in by qpdf.
-  libpoppler-glib-dev libqpdf-dev
+  # An exported PDF's links are placed by its text (Poppler) and written in by qpdf; its
+  # fonts are cut down to the glyphs it draws by HarfBuzz's subsetter.
+  libpoppler-glib-dev libqpdf-dev libharfbuzz-dev
   nlohmann-json3-dev libsimdjson-dev libexpected-dev
   # The version and release date of the package's files come from packaging/changelog.
   dpkg-dev

@@ -85,7 +85,7 @@ Result<void> GtkShell::printToPdf(const std::string& html, const std::string& ba
     if (!answer) return tl::unexpected(answer.error());
     if (*answer != printed) return fail("the window closed before the PDF was written");
     // Here, off the main thread: a long document's pages take a while to read back.
-    return addLinksToPdf(pdfPath, *links);
+    return finishPrintedPdf(pdfPath, *links);
 }
 
 Result<bool> GtkShell::printWithDialog(const std::string& html, const std::string& baseUri,
