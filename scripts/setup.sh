@@ -64,8 +64,9 @@ test_packages=(
   lintian desktop-file-utils appstream mmdebstrap man-db xdg-utils
 )
 # The full bench's peer editor; apostrophe imports chardet without depending on it. pandoc:
-# the engine the peer exports with, timed beside Quillion's export.
-bench_packages=(apostrophe python3-chardet pandoc)
+# the engine the peer exports with, timed beside Quillion's export. wkhtmltopdf and
+# weasyprint: the PDF sizes the export's is measured against.
+bench_packages=(apostrophe python3-chardet pandoc wkhtmltopdf weasyprint)
 
 tests=0 bench=0 build=1 list=0
 for arg in "$@"; do
