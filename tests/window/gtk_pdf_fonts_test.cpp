@@ -1,10 +1,13 @@
 #include "platform/gtk/gtk_pdf_fonts.hpp"
+#include "platform/gtk/gtk_pdf_links.hpp"
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
+#include <vector>
 #include <string>
 
 #include <unistd.h>
@@ -108,12 +111,36 @@ std::string pageText(PopplerDocument* document, int index) {
     return found;
 }
 
+std::filesystem::path scratchPdf(const std::string& name) {
+    return std::filesystem::temp_directory_path() / ("quillion-pdf-fonts-" + std::to_string(::getpid()) + "-" + name + ".pdf");
+}
+
+void write(QPDF& pdf, const std::filesystem::path& path) {
+    QPDFWriter writer(pdf, path.c_str());
+    writer.write();
+}
+
+// The text a reader finds on each page.
+std::vector<std::string> pageTexts(const std::filesystem::path& path) {
+    gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+    PopplerDocument* document = poppler_document_new_from_file(uri, nullptr, nullptr);
+    g_free(uri);
+    std::vector<std::string> texts;
+    if (document == nullptr) return texts;
+    for (int i = 0; i < poppler_document_get_n_pages(document); ++i) texts.push_back(pageText(document, i));
+    g_object_unref(document);
+    return texts;
+}
+
+const std::vector<std::string> printedTexts = {"A\n-", "abc\nA"};
+
+struct PrintedFonts {
+    QPDFObjectHandle first, second, bold, form;
+};
+
 // The printer's usual shape: one font object per typeface that drew, each with the whole
 // program; text on the pages and in a form they draw, under q/Q, with Tj and TJ.
-TEST(PdfFonts, FontsSharingAProgramBecomeOneHoldingOnlyTheGlyphsDrawn) {
-    if (!std::filesystem::exists(regular) || !std::filesystem::exists(bold)) GTEST_SKIP() << "needs fonts-dejavu-core";
-    const std::string program = fileText(regular);
-    QPDF pdf;
+PrintedFonts printedPdf(QPDF& pdf, const std::string& program) {
     pdf.emptyPDF();
     // Glyphs 0x24 "A", 0x44-0x46 "abc", 0x10 "-"; widths beyond the drawn ones are the
     // printer's filler for glyphs it never drew, and must not leak into the merged font.
@@ -140,6 +167,18 @@ TEST(PdfFonts, FontsSharingAProgramBecomeOneHoldingOnlyTheGlyphsDrawn) {
     annotation.getKey("/AP").replaceKey("/N", look);
     QPDFPageDocumentHelper(pdf).getAllPages()[1].getObjectHandle().replaceKey(
         "/Annots", QPDFObjectHandle::newArray({pdf.makeIndirectObject(annotation)}));
+    return {first, second, boldFont, form};
+}
+
+bool fontsInstalled() {
+    return std::filesystem::exists(regular) && std::filesystem::exists(bold);
+}
+
+TEST(PdfFonts, FontsSharingAProgramBecomeOneHoldingOnlyTheGlyphsDrawn) {
+    if (!fontsInstalled()) GTEST_SKIP() << "needs fonts-dejavu-core";
+    const std::string program = fileText(regular);
+    QPDF pdf;
+    auto [first, second, boldFont, form] = printedPdf(pdf, program);
 
     embedEachFontOnce(pdf);
 
@@ -165,19 +204,39 @@ TEST(PdfFonts, FontsSharingAProgramBecomeOneHoldingOnlyTheGlyphsDrawn) {
     EXPECT_EQ(streamData(programOf(boldFont)), fileText(bold));
 
     // A reader finds the text under each glyph, on both pages.
-    const std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                       ("quillion-pdf-fonts-" + std::to_string(::getpid()) + ".pdf");
+    const std::filesystem::path path = scratchPdf("merged");
+    write(pdf, path);
+    EXPECT_EQ(pageTexts(path), printedTexts);
+    std::filesystem::remove(path);
+}
+
+// The file as the export finishes it, without links to add: fonts merged all the same, the
+// objects packed and compressed, the text where it was.
+TEST(PdfFonts, APrintedPdfWithoutLinksIsFinishedWithEachFontOnce) {
+    if (!fontsInstalled()) GTEST_SKIP() << "needs fonts-dejavu-core";
+    const std::filesystem::path path = scratchPdf("printed");
     {
-        QPDFWriter writer(pdf, path.c_str());
-        writer.write();
+        QPDF printed;
+        printedPdf(printed, fileText(regular));
+        write(printed, path);
     }
-    gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
-    PopplerDocument* document = poppler_document_new_from_file(uri, nullptr, nullptr);
-    g_free(uri);
-    ASSERT_NE(document, nullptr);
-    EXPECT_EQ(pageText(document, 0), "A\n-");
-    EXPECT_EQ(pageText(document, 1), "abc\nA");
-    g_object_unref(document);
+    const auto printedSize = std::filesystem::file_size(path);
+
+    ASSERT_TRUE(finishPrintedPdf(path.string(), {}));
+
+    // The bold program stays whole: the regular one, twice, was the rest.
+    EXPECT_LT(std::filesystem::file_size(path), printedSize / 2);
+    QPDF finished;
+    finished.processFile(path.c_str());
+    std::set<QPDFObjGen> fonts;
+    bool packed = false;
+    for (QPDFObjectHandle object : finished.getAllObjects()) {
+        if (object.isDictionary() && object.getKey("/Subtype").isNameAndEquals("/Type0")) fonts.insert(object.getObjGen());
+        packed = packed || (object.isStream() && object.getDict().getKey("/Type").isNameAndEquals("/ObjStm"));
+    }
+    EXPECT_EQ(fonts.size(), 2u) << "the regular font once, the bold one once";
+    EXPECT_TRUE(packed);
+    EXPECT_EQ(pageTexts(path), printedTexts);
     std::filesystem::remove(path);
 }
 
