@@ -213,9 +213,10 @@ std::string hexOf(unsigned value, int digits) {
     return buffer;
 }
 
-// Adds a ToUnicode map's glyph-to-text entries (as hex UTF-16) that glyphs has no entry for yet.
+// Adds a ToUnicode map's glyph-to-text entries (the text as hex UTF-16) to texts, where it has
+// none for the glyph yet.
 void readToUnicode(const std::string& cmap, std::map<unsigned, std::string>& texts) {
-    std::vector<std::string> tokens;  // hex strings as they come, "[" and "]", and the section words
+    std::vector<std::string> tokens;  // "<" and a hex string's digits, "[", "]", and words such as beginbfchar
     for (std::size_t i = 0; i < cmap.size();) {
         const char c = cmap[i];
         if (c == '<') {
