@@ -1,6 +1,7 @@
 #include "platform/gtk/gtk_pdf_fonts.hpp"
 #include "platform/gtk/gtk_pdf_links.hpp"
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -238,6 +239,47 @@ TEST(PdfFonts, APrintedPdfWithoutLinksIsFinishedWithEachFontOnce) {
     EXPECT_TRUE(packed);
     EXPECT_EQ(pageTexts(path), printedTexts);
     std::filesystem::remove(path);
+}
+
+// A font collection holding the given fonts, each whole, its tables' offsets moved to where
+// it now starts.
+std::string collectionOf(const std::vector<std::string>& fonts) {
+    auto put32 = [](std::string& out, std::size_t at, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i) out[at + i] = static_cast<char>(value >> (24 - 8 * i));
+    };
+    auto get32 = [](const std::string& in, std::size_t at) {
+        std::uint32_t value = 0;
+        for (int i = 0; i < 4; ++i) value = value << 8 | static_cast<unsigned char>(in[at + i]);
+        return value;
+    };
+    std::string collection(12 + 4 * fonts.size(), '\0');
+    collection.replace(0, 4, "ttcf");
+    put32(collection, 4, 0x00010000);
+    put32(collection, 8, static_cast<std::uint32_t>(fonts.size()));
+    for (std::size_t i = 0; i < fonts.size(); ++i) {
+        std::string font = fonts[i];
+        const auto start = static_cast<std::uint32_t>(collection.size());
+        const unsigned tables = static_cast<unsigned char>(font[4]) << 8 | static_cast<unsigned char>(font[5]);
+        for (unsigned t = 0; t < tables; ++t) put32(font, 12 + 16 * t + 8, get32(font, 12 + 16 * t + 8) + start);
+        put32(collection, 12 + 4 * i, start);
+        collection += font;
+    }
+    return collection;
+}
+
+// Which of a collection's fonts the pages drew with is not written down: its program stays
+// as it was rather than be cut down to the wrong font's glyphs.
+TEST(PdfFonts, AFontCollectionsProgramStaysWhole) {
+    if (!fontsInstalled()) GTEST_SKIP() << "needs fonts-dejavu-core";
+    const std::string collection = collectionOf({fileText(regular), fileText(bold)});
+    ASSERT_TRUE(outlineOf(collection, 0x24).drawn()) << "the collection's first font reads";
+    QPDF pdf;
+    auto printed = printedPdf(pdf, collection);
+
+    embedEachFontOnce(pdf);
+
+    EXPECT_EQ(streamData(programOf(printed.first)), collection);
+    EXPECT_EQ(streamData(programOf(printed.second)), collection);
 }
 
 }  // namespace

@@ -133,7 +133,8 @@ struct HbDelete {
 std::optional<std::string> subsetProgram(const std::string& program, const Glyphs& glyphs) {
     std::unique_ptr<hb_blob_t, HbDelete> blob(
         hb_blob_create_or_fail(program.data(), static_cast<unsigned>(program.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr));
-    if (!blob) return std::nullopt;
+    // A collection's program does not say which of its fonts the pages use.
+    if (!blob || hb_face_count(blob.get()) != 1) return std::nullopt;
     std::unique_ptr<hb_face_t, HbDelete> face(hb_face_create(blob.get(), 0));
     std::unique_ptr<hb_subset_input_t, HbDelete> input(hb_subset_input_create_or_fail());
     if (!input) return std::nullopt;
