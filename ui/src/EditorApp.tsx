@@ -1,6 +1,6 @@
 import { useEffect, useLayoutEffect, useMemo, useReducer, useRef, useState } from "react";
 import { flushSync } from "react-dom";
-import { useAutosave } from "./autosave/useAutosave";
+import { useAutosave } from "./document/autosave/useAutosave";
 import * as snippets from "./commands/snippets";
 import { useEditingCommands } from "./commands/useEditingCommands";
 import { useShortcuts } from "./commands/useShortcuts";
@@ -14,19 +14,19 @@ import type { ViewMode } from "./components/ViewModeSwitch";
 import { EditorSession } from "./editor/editorSession";
 import { typedInBurst } from "./editor/typingBursts";
 import { useExportCommands } from "./export/useExportCommands";
-import { useFileCommands } from "./files/useFileCommands";
-import { useHandedDocuments } from "./files/useHandedDocuments";
-import { createWriteQueue } from "./files/writeQueue";
-import { createOwnWrites } from "./outsideChanges/ownWrites";
-import { useOutsideChanges } from "./outsideChanges/useOutsideChanges";
+import { useFileCommands } from "./document/files/useFileCommands";
+import { useHandedDocuments } from "./document/files/useHandedDocuments";
+import { createWriteQueue } from "./document/writeQueue";
+import { createOwnWrites } from "./document/ownWrites";
+import { useOutsideChanges } from "./document/outsideChanges/useOutsideChanges";
 import type { Heading } from "./preview/headings";
 import { ShownPreview } from "./preview/shownPreview";
 import { readRecentFiles } from "./recent/recentFiles";
 import { historyDepths } from "./session/history";
 import { initialSession, isDirty, sessionReducer, shownName } from "./session/sessionReducer";
 import { useRecentStorage } from "./recent/useRecentStorage";
-import type { StartupState } from "./startup/startupState";
-import { useStartupDocument } from "./startup/useStartupDocument";
+import type { StartupState } from "./document/startup/startupState";
+import { useStartupDocument } from "./document/startup/useStartupDocument";
 import { useTheme } from "./theme/useTheme";
 
 export function EditorApp() {

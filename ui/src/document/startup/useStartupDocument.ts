@@ -1,8 +1,8 @@
 import { useEffect, type Dispatch, type RefObject } from "react";
-import { callBackend } from "../backend/callBackend";
-import { failureText } from "../backend/failureText";
-import type { SessionAction, SessionState } from "../session/sessionReducer";
-import { readDraft } from "../autosave/draft";
+import { callBackend } from "../../backend/callBackend";
+import { failureText } from "../../backend/failureText";
+import type { SessionAction, SessionState } from "../../session/sessionReducer";
+import { readDraft } from "../draft";
 import type { StartupState } from "./startupState";
 
 // Once, when the editor is first shown: the document named on the command line, else the

@@ -1,17 +1,10 @@
-import { callBackend } from "../backend/callBackend";
-import { failureText } from "../backend/failureText";
-import { writeDraft } from "../autosave/draft";
-import type { WriteQueue } from "../files/writeQueue";
+import type { CloseReport } from "../../backend/bridgeGlobals";
+import { callBackend } from "../../backend/callBackend";
+import { failureText } from "../../backend/failureText";
+import { writeDraft } from "../draft";
+import type { WriteQueue } from "../writeQueue";
 import type { UnsavedEdits } from "./unsavedAtClose";
 
-/** What the close did with the unsaved edits, for the desktop shell: where they were kept
- *  and the notice for the next start, or why they could not be kept. Empty when nothing
- *  was unsaved. */
-export interface CloseReport {
-  kept?: string;
-  notice?: string;
-  lost?: string;
-}
 
 function keptIn(path: string, edits: UnsavedEdits): CloseReport {
   return { kept: path, notice: `Kept your edits in ${path} (${edits.why})` };

@@ -1,16 +1,16 @@
 import type { Text } from "@codemirror/state";
 import { useEffect, useRef, type Dispatch } from "react";
-import "../backend/bridgeGlobals";
-import { callBackend } from "../backend/callBackend";
-import { failureText } from "../backend/failureText";
-import type { WriteQueue } from "../files/writeQueue";
-import { isNotSaved } from "../backend/documentRecord";
-import { keepUnsavedEdits } from "../closing/keepUnsavedEdits";
-import { unsavedAtClose, type AutosaveOutcome } from "../closing/unsavedAtClose";
-import type { OwnWrites } from "../outsideChanges/ownWrites";
-import { toFileText } from "../text/lineBreaks";
-import type { SessionAction, SessionDocument } from "../session/sessionReducer";
-import { writeDraft } from "./draft";
+import "../../backend/bridgeGlobals";
+import { callBackend } from "../../backend/callBackend";
+import { failureText } from "../../backend/failureText";
+import type { WriteQueue } from "../writeQueue";
+import { isNotSaved } from "../../backend/documentRecord";
+import { keepUnsavedEdits } from "../leaving/keepUnsavedEdits";
+import { unsavedAtClose, type AutosaveOutcome } from "../leaving/unsavedAtClose";
+import type { OwnWrites } from "../ownWrites";
+import { toFileText } from "../../text/lineBreaks";
+import type { SessionAction, SessionDocument } from "../../session/sessionReducer";
+import { writeDraft } from "../draft";
 import type { StartupState } from "../startup/startupState";
 
 export const autosaveDelay = 1400;

@@ -1,12 +1,12 @@
 import { useMemo, type Dispatch, type RefObject } from "react";
-import { callBackend } from "../backend/callBackend";
-import { failureText } from "../backend/failureText";
-import { removeStored } from "../storage/storage";
-import { toFileText } from "../text/lineBreaks";
-import type { SessionAction, SessionState } from "../session/sessionReducer";
-import { suggestedPath } from "../fileNames/suggestedPath";
-import type { WriteQueue } from "./writeQueue";
-import type { OwnWrites } from "../outsideChanges/ownWrites";
+import { callBackend } from "../../backend/callBackend";
+import { failureText } from "../../backend/failureText";
+import { removeStored } from "../../storage/storage";
+import { toFileText } from "../../text/lineBreaks";
+import type { SessionAction, SessionState } from "../../session/sessionReducer";
+import { suggestedPath } from "../../fileNames/suggestedPath";
+import type { WriteQueue } from "../writeQueue";
+import type { OwnWrites } from "../ownWrites";
 
 export interface FileCommands {
   newDocument(): Promise<void>;

@@ -1,6 +1,6 @@
-import { callBackend } from "../backend/callBackend";
-import { versionOf, type OutsideChange } from "../session/sessionReducer";
-import { sameVersion, type OwnWrites } from "./ownWrites";
+import { callBackend } from "../../backend/callBackend";
+import { versionOf, type OutsideChange } from "../../session/sessionReducer";
+import { sameVersion, type OwnWrites } from "../ownWrites";
 
 /** Looks at the file: the change another program made, or undefined when the file is still
  *  the version the page read or wrote (or the page knows no version to compare with).

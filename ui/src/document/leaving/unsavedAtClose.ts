@@ -1,6 +1,6 @@
 import type { Text } from "@codemirror/state";
-import { shownName, type OutsideChange, type SessionDocument } from "../session/sessionReducer";
-import { toFileText } from "../text/lineBreaks";
+import { shownName, type OutsideChange, type SessionDocument } from "../../session/sessionReducer";
+import { toFileText } from "../../text/lineBreaks";
 
 /** What an autosave run ended with: the text now in the file, the edits it did not write
  *  because another program changed the file, or the reason its write failed. A draft run

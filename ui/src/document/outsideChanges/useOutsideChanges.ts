@@ -1,13 +1,13 @@
 import { useEffect, useMemo, useRef, type Dispatch, type RefObject } from "react";
-import "../backend/bridgeGlobals";
-import { callBackend } from "../backend/callBackend";
-import { failureText } from "../backend/failureText";
-import type { EditorSession } from "../editor/editorSession";
-import type { WriteQueue } from "../files/writeQueue";
-import { isDirty, type SessionAction, type SessionState } from "../session/sessionReducer";
-import { toEditorText } from "../text/lineBreaks";
+import "../../backend/bridgeGlobals";
+import { callBackend } from "../../backend/callBackend";
+import { failureText } from "../../backend/failureText";
+import type { EditorSession } from "../../editor/editorSession";
+import type { WriteQueue } from "../writeQueue";
+import { isDirty, type SessionAction, type SessionState } from "../../session/sessionReducer";
+import { toEditorText } from "../../text/lineBreaks";
 import { outsideChangeBefore } from "./outsideChangeBefore";
-import type { OwnWrites } from "./ownWrites";
+import type { OwnWrites } from "../ownWrites";
 
 // Changes another program makes to the document's file: the back end watches the file and
 // says "document:changed"; coming back to the window looks as well. A document without
