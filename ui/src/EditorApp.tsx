@@ -16,6 +16,7 @@ import { typedInBurst } from "./editor/typingBursts";
 import { useExportCommands } from "./export/useExportCommands";
 import { useFileCommands } from "./document/files/useFileCommands";
 import { useHandedDocuments } from "./document/files/useHandedDocuments";
+import { useLeaving } from "./document/leaving/useLeaving";
 import { createWriteQueue } from "./document/writeQueue";
 import { createOwnWrites } from "./document/ownWrites";
 import { useOutsideChanges } from "./document/outsideChanges/useOutsideChanges";
@@ -63,7 +64,9 @@ export function EditorApp() {
   // The page opens ready for typing.
   useEffect(() => editor.focus(), [editor]);
   const editing = useEditingCommands(editor);
-  const files = useFileCommands(sessionRef, dispatch, writes, ownWrites);
+  const autosave = useAutosave(document, dirty, startup, dispatch, writes, ownWrites);
+  const leaving = useLeaving(sessionRef, autosave, writes);
+  const files = useFileCommands(sessionRef, dispatch, writes, ownWrites, leaving);
   const exports = useExportCommands(sessionRef, dispatch);
   const exportItems = useMemo(
     () => [
@@ -114,8 +117,7 @@ export function EditorApp() {
   );
 
   useStartupDocument(dispatch, sessionRef, setStartup);
-  useHandedDocuments(dispatch);
-  useAutosave(document, dirty, startup, dispatch, writes, ownWrites);
+  useHandedDocuments(dispatch, files.showDocument);
   useOutsideChanges(document.path, sessionRef, dispatch, editor, writes, ownWrites);
   useShortcuts(shortcuts);
   useRecentStorage(session.recentFiles);

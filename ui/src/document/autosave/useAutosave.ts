@@ -1,12 +1,11 @@
 import type { Text } from "@codemirror/state";
-import { useEffect, useRef, type Dispatch } from "react";
+import { useEffect, useMemo, useRef, type Dispatch } from "react";
 import "../../backend/bridgeGlobals";
 import { callBackend } from "../../backend/callBackend";
 import { failureText } from "../../backend/failureText";
 import type { WriteQueue } from "../writeQueue";
 import { isNotSaved } from "../../backend/documentRecord";
-import { keepUnsavedEdits } from "../leaving/keepUnsavedEdits";
-import { unsavedAtClose, type AutosaveOutcome } from "../leaving/unsavedAtClose";
+import type { AutosaveOutcome } from "../leaving/unsavedEdits";
 import type { OwnWrites } from "../ownWrites";
 import { toFileText } from "../../text/lineBreaks";
 import type { SessionAction, SessionDocument } from "../../session/sessionReducer";
@@ -31,9 +30,17 @@ function mayWriteDraft(startup: StartupState, id: number, name: string, content:
   return true;
 }
 
+/** The autosave as the leaving routine sees it. */
+export interface Autosave {
+  /** Writes now what is waiting for its delay, or waits for the write under way. awaited:
+   *  how that write ended, if there was one, which is newer than the session the page last
+   *  drew; earlier: how the latest run ended, which may say why edits are not in their file. */
+  settle(): Promise<{ awaited: AutosaveOutcome; earlier: AutosaveOutcome }>;
+}
+
 // Writes a document with a file back to it, and keeps a document without one as a local
 // draft, autosaveDelay after the last change. A file that another program changed is not
-// written over: autosave pauses, and at a close the edits go beside the file.
+// written over: autosave pauses, and when the document leaves the edits go beside the file.
 export function useAutosave(
   document: SessionDocument,
   dirty: boolean,
@@ -41,15 +48,16 @@ export function useAutosave(
   dispatch: Dispatch<SessionAction>,
   writes: WriteQueue,
   ownWrites: OwnWrites,
-): void {
+): Autosave {
   const pending = useRef<PendingAutosave | undefined>(undefined);
   // A run whose timer has fired and whose write is not yet answered.
   const running = useRef<ReturnType<AutosaveRun> | undefined>(undefined);
-  // How the latest run ended: a close tells from it why edits are not in their file.
-  const lastRun = useRef<AutosaveOutcome>(undefined);
-  const shown = useRef({ document, dirty });
-  shown.current = { document, dirty };
-  const { id, name, path, content, lineBreak, autosaveOff, version, outsideChange } = document;
+  // How the latest run of which document ended: the leaving routine tells from it why
+  // edits are not in their file.
+  const lastRun = useRef<{ documentId: number; outcome: AutosaveOutcome } | undefined>(undefined);
+  const shownId = useRef(document.id);
+  shownId.current = document.id;
+  const { id, name, path, content, lineBreak, autosaveOff, version, outsideChange, recoveredCopy } = document;
 
   useEffect(() => {
     let run: AutosaveRun;
@@ -87,8 +95,8 @@ export function useAutosave(
       if (!mayWriteDraft(startup, id, name, content)) return;
       run = async () => {
         try {
-          writeDraft(name, toFileText(content.toString(), lineBreak));
-          dispatch({ type: "notice", text: "Draft autosaved locally" });
+          writeDraft(name, toFileText(content.toString(), lineBreak), recoveredCopy);
+          dispatch({ type: "notice", text: "Draft autosaved locally", routine: true });
         } catch (failure) {
           dispatch({
             type: "notice",
@@ -102,7 +110,7 @@ export function useAutosave(
       pending.current = undefined;
       const ran = run();
       running.current = ran;
-      void ran.then((outcome) => (lastRun.current = outcome));
+      void ran.then((outcome) => (lastRun.current = { documentId: id, outcome }));
       void ran.finally(() => {
         if (running.current === ran) running.current = undefined;
       });
@@ -112,30 +120,24 @@ export function useAutosave(
       clearTimeout(timer);
       if (pending.current?.timer === timer) pending.current = undefined;
     };
-  }, [id, name, path, content, lineBreak, autosaveOff, version, outsideChange, dirty, startup, dispatch, writes, ownWrites]);
+  }, [id, name, path, content, lineBreak, autosaveOff, version, outsideChange, recoveredCopy, dirty, startup, dispatch, writes, ownWrites]);
 
-  // The desktop shell calls this when the window is asked to close and waits a moment
-  // for it: what would have been autosaved is written now, and edits that are then in no
-  // file (the write failed, autosave is off or paused, there is no file) are kept in a new
-  // one, without asking. The answer tells the shell where, or why nothing could be kept.
-  useEffect(() => {
-    window.quillionBeforeClose = async () => {
-      const due = pending.current;
-      let awaited: AutosaveOutcome;
-      if (due) {
-        clearTimeout(due.timer);
-        pending.current = undefined;
-        awaited = await due.run();
-      } else {
-        awaited = await running.current;
-      }
-      await writes.idle();
-      const { document, dirty } = shown.current;
-      const edits = unsavedAtClose(document, dirty, awaited, lastRun.current);
-      return edits ? keepUnsavedEdits(edits, writes) : {};
-    };
-    return () => {
-      delete window.quillionBeforeClose;
-    };
-  }, [writes]);
+  return useMemo(
+    () => ({
+      async settle() {
+        const due = pending.current;
+        let awaited: AutosaveOutcome;
+        if (due) {
+          clearTimeout(due.timer);
+          pending.current = undefined;
+          awaited = await due.run();
+        } else {
+          awaited = await running.current;
+        }
+        const last = lastRun.current;
+        return { awaited, earlier: last?.documentId === shownId.current ? last.outcome : undefined };
+      },
+    }),
+    [],
+  );
 }

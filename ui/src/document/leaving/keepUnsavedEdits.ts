@@ -3,16 +3,17 @@ import { callBackend } from "../../backend/callBackend";
 import { failureText } from "../../backend/failureText";
 import { writeDraft } from "../draft";
 import type { WriteQueue } from "../writeQueue";
-import type { UnsavedEdits } from "./unsavedAtClose";
+import type { UnsavedEdits } from "./unsavedEdits";
 
 
 function keptIn(path: string, edits: UnsavedEdits): CloseReport {
   return { kept: path, notice: `Kept your edits in ${path} (${edits.why})` };
 }
 
-/** At a close: the edits go to a new file beside their own (never over it), else to a new
- *  file in the back end's recovered folder. When neither can be written they go to the
- *  local draft as a last resort, and the report says they are lost to the disk. */
+/** The edits go to a new file beside their own (never over it), else to the recovered
+ *  folder: the copy an earlier keep of this document made there, or a new file. When
+ *  nothing can be written they go to the local draft as a last resort, and the report says
+ *  they are lost to the disk. */
 export async function keepUnsavedEdits(edits: UnsavedEdits, writes: WriteQueue): Promise<CloseReport> {
   const failures: string[] = [];
   if (edits.path) {
@@ -25,6 +26,18 @@ export async function keepUnsavedEdits(edits: UnsavedEdits, writes: WriteQueue):
       failures.push(`beside the file: ${failureText(failure)}`);
     }
   }
+  const { recoveredCopy } = edits;
+  if (recoveredCopy) {
+    try {
+      // The page's own private copy: written over, so that one draft keeps one copy.
+      const record = await writes.run(() =>
+        callBackend((backend) => backend.SaveMarkdown(recoveredCopy, edits.fileText)),
+      );
+      return keptIn(record.path, edits);
+    } catch {
+      // gone or unwritable: a new copy below
+    }
+  }
   try {
     const path = await writes.run(() =>
       callBackend((backend) => backend.SaveMarkdownRecovered(edits.name, edits.fileText)),
@@ -35,7 +48,7 @@ export async function keepUnsavedEdits(edits: UnsavedEdits, writes: WriteQueue):
   }
   let inDraft = true;
   try {
-    writeDraft(edits.name, edits.fileText);
+    writeDraft(edits.name, edits.fileText, edits.recoveredCopy);
   } catch {
     inDraft = false;
   }

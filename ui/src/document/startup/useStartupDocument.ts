@@ -19,7 +19,7 @@ export function useStartupDocument(
     const showLastRunNotices = () =>
       lastRunNotices.then((notices) => {
         if (shown && Array.isArray(notices) && notices.length > 0) {
-          dispatch({ type: "notice", text: notices.join(" · ") });
+          dispatch({ type: "notice", text: notices.join(" · "), stays: true });
         }
       });
     callBackend((backend) => backend.GetStartupDocument()).then(
@@ -29,7 +29,10 @@ export function useStartupDocument(
           dispatch({ type: "load", record });
         } else {
           const draft = readDraft();
-          if (draft) dispatch({ type: "load", record: draft, notice: "Restored autosaved draft" });
+          if (draft) {
+            const { record, recoveredCopy } = draft;
+            dispatch({ type: "load", record, recoveredCopy, notice: "Restored autosaved draft" });
+          }
         }
         setStartup({ phase: "decided" });
         void showLastRunNotices();

@@ -7,12 +7,15 @@ import { toFileText } from "../../text/lineBreaks";
  *  (no file) ends with nothing. */
 export type AutosaveOutcome = { written: Text } | { paused: OutsideChange } | { failed: string } | undefined;
 
-/** Edits that are in no file when the window closes, as they would be written, and why. */
+/** Edits that are in no file when their document leaves, as they would be written, and why.
+ *  recoveredCopy: the recovered file an earlier keep of this document wrote, to be written
+ *  again rather than joined by another copy. */
 export interface UnsavedEdits {
   path: string;
   name: string;
   fileText: string;
   why: string;
+  recoveredCopy?: string;
 }
 
 function whyUnsaved(document: SessionDocument, lastRun: AutosaveOutcome): string {
@@ -25,11 +28,12 @@ function whyUnsaved(document: SessionDocument, lastRun: AutosaveOutcome): string
   return "its last save did not go through";
 }
 
-/** At a close, once the page's writes have settled: the edits the file does not hold.
+/** When the document leaves, once the page's writes have settled: the edits its file does
+ *  not hold.
  *  awaited is the autosave the close waited for, if any: its answer is newer than the
  *  session the page last drew (dirty). earlier is how the latest run ended, which may
  *  say why the edits are not in their file. */
-export function unsavedAtClose(
+export function unsavedEdits(
   document: SessionDocument,
   dirty: boolean,
   awaited: AutosaveOutcome,
@@ -45,5 +49,6 @@ export function unsavedAtClose(
     name: shownName(document),
     fileText: toFileText(document.content.toString(), document.lineBreak),
     why: whyUnsaved(document, awaited ?? earlier),
+    recoveredCopy: document.recoveredCopy,
   };
 }
