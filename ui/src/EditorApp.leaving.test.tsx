@@ -124,10 +124,10 @@ describe("another document takes the place of one with unsaved words", () => {
 });
 
 describe("New on an untitled draft", () => {
-  const ctrlN = async () => {
+  const ctrlN = async (content = "") => {
     fireEvent.keyDown(window, { key: "n", ctrlKey: true });
     await settle();
-    bridge.next("NewDocument").resolve({ name: "Untitled.md", path: "", content: "" });
+    bridge.next("NewDocument").resolve({ name: "Untitled.md", path: "", content });
     await settle();
   };
 
@@ -156,10 +156,13 @@ describe("New on an untitled draft", () => {
     expect(noticeText()).toBe("Draft autosaved locally");
   });
 
-  it("keeps nothing of the welcome document", async () => {
+  it.each([
+    { what: "the welcome document", news: 1 },
+    { what: "a new document nobody typed into", news: 2 },
+  ])("keeps nothing of $what", async ({ news }) => {
     await start(null);
-    await ctrlN();
-    expect(editorText()).toBe("");
+    for (let i = 0; i < news; i++) await ctrlN("# Untitled\n");
+    expect(editorText()).toBe("# Untitled\n");
     expect(noticeText()).toBe("New document");
     expect(callsOf("SaveMarkdownRecovered")).toHaveLength(0);
   });

@@ -26,6 +26,8 @@ export interface SessionDocument {
   // Another program changed the file, or deleted or renamed it: autosave is paused until
   // Save, Save as or opening the file again.
   outsideChange?: OutsideChange;
+  // The stored draft brought back at start: its text is the user's though nobody typed yet.
+  restoredDraft?: boolean;
   // A document without a file that an earlier keep wrote to the recovered folder: that copy
   // is written again, so that copies do not pile up.
   recoveredCopy?: string;
@@ -50,7 +52,7 @@ export interface SessionState {
 
 export type SessionAction =
   // kept: where the edits of the document it replaces were kept, said after its own notice.
-  | { type: "load"; record: DocumentRecord | null | undefined; notice?: string; kept?: string; recoveredCopy?: string }
+  | { type: "load"; record: DocumentRecord | null | undefined; notice?: string; kept?: string; draft?: { recoveredCopy?: string } }
   // The editor changed the text of document documentId (typing, a command, undo or redo).
   | { type: "edited"; documentId: number; content: Text; undoDepth: number; redoDepth: number }
   // routine: an autosave's own notice; stays: one the user must get to read (see noticeStays).
@@ -167,7 +169,9 @@ export function sessionReducer(state: SessionState, action: SessionAction): Sess
     case "load": {
       if (!action.record) return state;
       const loaded = load(state, action.record, action.notice);
-      const document = action.recoveredCopy ? { ...loaded.document, recoveredCopy: action.recoveredCopy } : loaded.document;
+      const document = action.draft
+        ? { ...loaded.document, restoredDraft: true, recoveredCopy: action.draft.recoveredCopy }
+        : loaded.document;
       const notice = action.kept ? [loaded.notice, action.kept].filter(Boolean).join(" · ") : loaded.notice;
       return { ...loaded, document, notice, noticeStays: action.kept !== undefined };
     }

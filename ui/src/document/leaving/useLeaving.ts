@@ -3,7 +3,6 @@ import { useEffect, useMemo, useRef, type RefObject } from "react";
 import "../../backend/bridgeGlobals";
 import type { CloseReport } from "../../backend/bridgeGlobals";
 import { isDirty, type SessionDocument, type SessionState } from "../../session/sessionReducer";
-import { welcomeMarkdown } from "../../session/welcomeMarkdown";
 import type { Autosave } from "../autosave/useAutosave";
 import { noteRecoveredCopy } from "../draft";
 import type { WriteQueue } from "../writeQueue";
@@ -22,11 +21,9 @@ export interface Leaving {
   leave(reason: LeavingFor): Promise<CloseReport>;
 }
 
-// Words of an untitled document that exist nowhere but in the local draft.
+// A draft brought back at start, untouched: its words exist nowhere but in the local draft.
 function onlyInTheDraft(document: SessionDocument): boolean {
-  if (document.path) return false;
-  const text = document.content.toString();
-  return text.trim() !== "" && text !== welcomeMarkdown;
+  return !document.path && document.restoredDraft === true && document.content.length > 0;
 }
 
 export function useLeaving(session: RefObject<SessionState>, autosave: Autosave, writes: WriteQueue): Leaving {

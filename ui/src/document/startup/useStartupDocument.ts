@@ -31,7 +31,7 @@ export function useStartupDocument(
           const draft = readDraft();
           if (draft) {
             const { record, recoveredCopy } = draft;
-            dispatch({ type: "load", record, recoveredCopy, notice: "Restored autosaved draft" });
+            dispatch({ type: "load", record, draft: { recoveredCopy }, notice: "Restored autosaved draft" });
           }
         }
         setStartup({ phase: "decided" });
