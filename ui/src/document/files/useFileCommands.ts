@@ -60,8 +60,8 @@ export function useFileCommands(
                 return written;
               })
             : await callBackend((backend) => backend.SaveMarkdownAs(suggestedPath(document.path, document.name), content));
-        if (record && !(document.path && !askForPlace)) ownWrites.note(record);
         if (!record) return;
+        if (askForPlace || !document.path) ownWrites.note(record);
         dispatch({ type: "saved", record, documentId: document.id, written: document.content });
         removeStored("draft");
       } catch (failure) {
