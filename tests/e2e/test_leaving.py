@@ -29,6 +29,17 @@ class Leaving(Journey):
         self.assertEqual(app.page.editor_text(), "# B\n")
         self.assertEqual(self.recovered(), [])
 
+    def test_a_second_launch_right_after_typing_leaves_the_words_in_their_file(self):
+        first = self.home.write("a.md", "# A\n")
+        second = self.home.write("b.md", "# B\n")
+        app = self.start_and_settle(str(first), notice="Opened a.md")
+        app.type_into_editor("last words")
+        # As a file manager's "Open with" does, within the autosave's delay.
+        self.assertEqual(self.home.launch(str(second)).wait(10), 0)
+        app.page.wait(app.page.title, "b.md")
+        self.assertEqual(first.read_text(), "# A\nlast words")
+        self.assertEqual(app.page.notice(), "Opened b.md")
+
     def test_a_second_launch_keeps_edits_autosave_cannot_write_beside_their_file(self):
         original = b"# Caf\xe9 menu\n"
         first = self.write_bytes("latin1.md", original)
