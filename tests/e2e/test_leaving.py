@@ -2,10 +2,16 @@
 replaces: they are written to its file first, or kept beside it or in the recovered folder,
 and the notice says where."""
 
+import subprocess
+import sys
 import unittest
 
 from journey import ARTIFACTS, Journey
 import x11
+
+# Another program's save: a new file renamed over the old one.
+REWRITE = ("import os, sys; path, text = sys.argv[1], sys.argv[2]; "
+           "open(path + '.tmp', 'w').write(text); os.replace(path + '.tmp', path)")
 
 
 class Leaving(Journey):
@@ -28,6 +34,28 @@ class Leaving(Journey):
         self.assertEqual(first.read_text(), "# A\nlast words")
         self.assertEqual(app.page.editor_text(), "# B\n")
         self.assertEqual(self.recovered(), [])
+
+    def test_a_recent_file_clicked_while_autosave_is_paused_keeps_the_words_beside_the_file(self):
+        first = self.home.write("a.md", "# A\n")
+        second = self.home.write("b.md", "# B\n")
+        app = self.start_and_settle(str(second), notice="Opened b.md")
+        self.assertEqual(app.close(), 0)
+        app = self.start_and_settle(str(first), notice="Opened a.md")
+
+        app.type_into_editor("first ")
+        subprocess.run([sys.executable, "-c", REWRITE, str(first), "# A\ntheirs\n"], check=True)
+        x11.type_text(app.window, "words of mine")
+        app.page.wait(lambda: "autosave is paused" in (app.page.notice() or ""), True)
+        app.page.wait(lambda: app.page.editor_text().endswith("first words of mine"), True, timeout=10)
+        typed = app.page.editor_text()
+
+        app.click(f'.recentList button[title="{second}"]')
+        app.page.wait(app.page.title, "b.md")
+        self.assertEqual(first.read_text(), "# A\ntheirs\n")
+        beside = [p for p in self.home.files.iterdir() if p.name.startswith("a (edited here ")]
+        self.assertEqual([p.read_text() for p in beside], [typed])
+        self.assertEqual(app.page.notice(),
+                         f"Opened b.md · Kept your edits in {beside[0]} (the file changed on disk)")
 
     def test_a_second_launch_right_after_typing_leaves_the_words_in_their_file(self):
         first = self.home.write("a.md", "# A\n")
