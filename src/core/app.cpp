@@ -3,17 +3,17 @@
 #include <ctime>
 #include <limits>
 
-#include "core/edited_here_name.hpp"
-#include "core/export_format.hpp"
-#include "core/file_store.hpp"
-#include "core/local_time.hpp"
-#include "core/paper_size.hpp"
-#include "core/next_start_notices.hpp"
+#include "core/recovery/edited_here_name.hpp"
+#include "core/export/export_format.hpp"
+#include "core/file_store/file_store.hpp"
+#include "core/system/local_time.hpp"
+#include "core/export/paper_size.hpp"
+#include "core/recovery/next_start_notices.hpp"
 #include "core/paths.hpp"
-#include "core/private_files.hpp"
-#include "core/private_temporary_folder.hpp"
-#include "core/recovered_edits.hpp"
-#include "core/save_queue.hpp"
+#include "core/system/private_files.hpp"
+#include "core/export/private_temporary_folder.hpp"
+#include "core/recovery/recovered_edits.hpp"
+#include "core/file_store/save_queue.hpp"
 
 namespace quillion {
 namespace {

@@ -14,9 +14,9 @@
 
 #include "app_test_support.hpp"
 #include "core/app.hpp"
-#include "core/local_time.hpp"
-#include "core/next_start_notices.hpp"
-#include "core/recovered_edits.hpp"
+#include "core/system/local_time.hpp"
+#include "core/recovery/next_start_notices.hpp"
+#include "core/recovery/recovered_edits.hpp"
 #include "data_home.hpp"
 #include "scratch.hpp"
 
