@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/error.hpp"
 #include "core/file_store_rules.hpp"
@@ -94,5 +95,12 @@ struct SaveResult {
 // changedOnDisk).
 Result<SaveResult> replaceFileContent(const std::string& path, std::string_view content,
                                       const std::string& expected = {});
+
+// At a start: finishes what saves a killed Quillion left unfinished, found by the records
+// they keep while they run (a running Quillion's own are passed over). A file left half
+// written in place gets its old content back from the copy, unless it holds the whole new
+// text; a save's leftover temporary is removed. One notice for each file the user should
+// know about, naming it and what was done. Windows saves keep no records: none there.
+std::vector<std::string> finishInterruptedSaves();
 
 }  // namespace quillion

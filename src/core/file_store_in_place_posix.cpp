@@ -96,12 +96,20 @@ Result<SaveResult> writeInPlace(const std::string& path, int folder, const std::
         dropCopy();
         return SaveResult{*refused, {}};
     }
+    // No write over a file's bytes is whole at a kill or a power cut: the record lets the
+    // next start tell a file left half written from the new text and put the copy back.
+    SaveInFlight inFlight = SaveInFlight::record(
+        {folderPath + "/" + name, copyFolderPath + "/" + copyName, {}, static_cast<std::int64_t>(content.size()),
+         contentHash(content)},
+        true);
+    reachedSaveStep(SaveStep::oldContentKept);
 
     // Written from the start over the old bytes, then cut: a full disk fails only past the
     // old length, where putting the old content back needs no new room.
     struct stat written {};
-    if (writeAll(file.get(), content) &&
-        ::ftruncate(file.get(), static_cast<off_t>(content.size())) == 0 &&
+    const bool overwritten = writeAll(file.get(), content);
+    if (overwritten) reachedSaveStep(SaveStep::writtenInPlace);
+    if (overwritten && ::ftruncate(file.get(), static_cast<off_t>(content.size())) == 0 &&
         ::fsync(file.get()) == 0 && ::fstat(file.get(), &written) == 0) {
         dropCopy();
         return SaveResult{SaveOutcome::written, factsOf(written)};
@@ -112,6 +120,8 @@ Result<SaveResult> writeInPlace(const std::string& path, int folder, const std::
         dropCopy();
         return systemError("save", path, error);
     }
+    // The error names the copy: the next start need not tell of it again.
+    inFlight.finished();
     return fail("save " + path + ": " + std::strerror(error) + "; its old content is kept in " +
                 copyFolderPath + "/" + copyName);
 }
