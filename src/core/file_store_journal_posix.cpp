@@ -68,10 +68,11 @@ bool writeBack(const std::string& path, const std::string& content) {
 std::optional<std::string> finishInPlace(const SaveInFlight::Record& record) {
     // The copy goes before the record at the end of a save: without it the save was done.
     if (!isOwnRegularFile(record.copy)) return std::nullopt;
+    const std::string stopped = "Quillion was stopped ";
     const auto old = readAll(record.copy);
     if (!old) {
-        return "Quillion was stopped while saving " + record.file +
-               ". Its content from before that save is kept in " + record.copy + ".";
+        return stopped + "while saving " + record.file + ": its text from before that save is kept in " +
+               record.copy + ".";
     }
     const auto now = readAll(record.file);
     if (now && static_cast<std::int64_t>(now->size()) == record.newSize &&
@@ -81,19 +82,17 @@ std::optional<std::string> finishInPlace(const SaveInFlight::Record& record) {
     }
     if (now && *now == *old) {
         ::unlink(record.copy.c_str());
-        return "Quillion was stopped while saving " + record.file +
-               ". The file still holds its content from before that save.";
+        return stopped + "while saving " + record.file +
+               ": it still holds its text from before that save.";
     }
+    const std::string halfWritten =
+        stopped + "in the middle of saving " + record.file + ", which left it half written: ";
     if (!writeBack(record.file, *old)) {
-        return "Quillion was stopped in the middle of saving " + record.file +
-               ", which left part of the old text and part of the new in it. Its content "
-               "from before that save is kept in " +
-               record.copy + ": copy it back to have the whole text.";
+        return halfWritten + "its text from before that save is kept in " + record.copy +
+               "; copy it back to have the whole text.";
     }
     ::unlink(record.copy.c_str());
-    return "Quillion was stopped in the middle of saving " + record.file +
-           ", which left part of the old text and part of the new in it. Its content from "
-           "before that save was put back.";
+    return halfWritten + "its text from before that save was put back.";
 }
 
 std::optional<std::string> finish(const SaveInFlight::Record& record) {

@@ -95,10 +95,9 @@ TEST_F(InterruptedSaveTest, AKillDuringAnInPlaceSaveLeavesOneWholeVersionAndTheN
     const Case cases[] = {
         {"killed between writing and cutting: the mix is replaced by the old text",
          posix::SaveStep::writtenInPlace, older,
-         ", which left part of the old text and part of the new in it. Its content from before "
-         "that save was put back."},
+         ", which left it half written: its text from before that save was put back."},
         {"killed before the first byte: the old text stays", posix::SaveStep::oldContentKept, older,
-         ". The file still holds its content from before that save."},
+         ": it still holds its text from before that save."},
     };
     for (const Case& c : cases) {
         writeFile(path, older);
