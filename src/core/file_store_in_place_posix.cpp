@@ -100,7 +100,8 @@ Result<SaveResult> writeInPlace(const std::string& path, int folder, const std::
     // next start tell a file left half written from the new text and put the copy back.
     SaveInFlight inFlight = SaveInFlight::record(
         {folderPath + "/" + name, copyFolderPath + "/" + copyName, {}, static_cast<std::int64_t>(content.size()),
-         contentHash(content)},
+         contentHash(content), static_cast<std::uint64_t>(facts.st_dev),
+         static_cast<std::uint64_t>(facts.st_ino)},
         true);
     reachedSaveStep(SaveStep::oldContentKept);
 

@@ -74,6 +74,16 @@ std::optional<std::string> finishInPlace(const SaveInFlight::Record& record) {
         return stopped + "while saving " + record.file + ": its text from before that save is kept in " +
                record.copy + ".";
     }
+    struct stat file {};
+    if (::lstat(record.file.c_str(), &file) != 0 || !S_ISREG(file.st_mode) ||
+        static_cast<std::uint64_t>(file.st_dev) != record.volume ||
+        static_cast<std::uint64_t>(file.st_ino) != record.fileNumber) {
+        // Moved, deleted or replaced since: what is there now is not ours to write over.
+        return stopped + "while saving " + record.file +
+               ", which has been moved or replaced since: its text from before that save is "
+               "kept in " +
+               record.copy + ".";
+    }
     const auto now = readAll(record.file);
     if (now && static_cast<std::int64_t>(now->size()) == record.newSize &&
         contentHash(*now) == record.newHash) {
@@ -124,7 +134,9 @@ SaveInFlight SaveInFlight::record(const Record& record, bool durable) {
                                   {"copy", record.copy},
                                   {"temporary", record.temporary},
                                   {"newSize", record.newSize},
-                                  {"newHash", record.newHash}};
+                                  {"newHash", record.newHash},
+                                  {"volume", record.volume},
+                                  {"fileNumber", record.fileNumber}};
     const std::string text = facts.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     // Written under a name the next start passes over, and locked, before it gets its own:
     // a record is only ever seen whole.
@@ -174,7 +186,9 @@ std::vector<std::string> finishInterruptedSaves() {
                 const auto text = [&](const char* key) { return facts.value(key, std::string()); };
                 const posix::SaveInFlight::Record record{text("file"), text("copy"), text("temporary"),
                                                          facts.value("newSize", std::int64_t{-1}),
-                                                         facts.value("newHash", std::uint64_t{0})};
+                                                         facts.value("newHash", std::uint64_t{0}),
+                                                         facts.value("volume", std::uint64_t{0}),
+                                                         facts.value("fileNumber", std::uint64_t{0})};
                 if (auto notice = posix::finish(record)) notices.push_back(std::move(*notice));
             }
         }

@@ -100,6 +100,10 @@ public:
         std::string temporary;  // by rename: the new file beside it
         std::int64_t newSize = -1;
         std::uint64_t newHash = 0;  // contentHash of the new text
+        // Written in place: which file it is, so that another file put at its name since is
+        // never taken for it.
+        std::uint64_t volume = 0;
+        std::uint64_t fileNumber = 0;
     };
     // durable: on the disk before this returns, for a save a power cut could leave half done.
     static SaveInFlight record(const Record& record, bool durable);

@@ -124,6 +124,31 @@ TEST_F(InterruptedSaveTest, AKillDuringAnInPlaceSaveLeavesOneWholeVersionAndTheN
     }
 }
 
+TEST_F(InterruptedSaveTest, AFileReplacedSinceTheKillIsLeftAsItIsAndTheOldTextKeptBesideIt) {
+    // A sync client put its own version at the name before the next start.
+    const std::string path = folder / "notes.md";
+    writeFile(path, "line 0000 of the earlier version, which is longer\n");
+    std::filesystem::create_hard_link(path, folder / "other-name.md");
+    ASSERT_TRUE(saveKilledAt(posix::SaveStep::writtenInPlace, path, "short new text\n"));
+    std::filesystem::remove(path);
+    writeFile(path, "the sync client's version\n");
+    const auto before = namesIn(folder.path());
+
+    const auto notices = nextStart();
+    EXPECT_EQ(readFile(path), "the sync client's version\n");
+    EXPECT_EQ(namesIn(folder.path()), before) << "the copy of the old text stays";
+    std::string copy;
+    for (const auto& name : before) {
+        if (name.starts_with(".notes.md.")) copy = folder / name;
+    }
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0], "Quillion was stopped while saving " + path +
+                              ", which has been moved or replaced since: its text from before "
+                              "that save is kept in " +
+                              copy + ".");
+    EXPECT_EQ(readFile(copy), "line 0000 of the earlier version, which is longer\n");
+}
+
 TEST_F(InterruptedSaveTest, AnInPlaceSaveWhoseNewTextIsWholeKeepsItWithoutANotice) {
     // Killed after the cut: the file already is the new text; only the copy is left over.
     const std::string path = folder / "notes.md";
