@@ -68,6 +68,11 @@ bool writeBack(const std::string& path, const std::string& content) {
 std::optional<std::string> finishInPlace(const SaveInFlight::Record& record) {
     // The copy goes before the record at the end of a save: without it the save was done.
     if (!isOwnRegularFile(record.copy)) return std::nullopt;
+    // Killed while copying: the file itself was not written yet.
+    if (!record.copyComplete) {
+        ::unlink(record.copy.c_str());
+        return std::nullopt;
+    }
     const std::string stopped = "Quillion was stopped ";
     const auto old = readAll(record.copy);
     if (!old) {
@@ -127,17 +132,26 @@ std::uint64_t contentHash(std::string_view content) {
     return hash;
 }
 
-SaveInFlight SaveInFlight::record(const Record& record, bool durable) {
-    const std::string folder = journalFolder();
-    if (folder.empty() || !createPrivateFolder(folder)) return SaveInFlight();
+namespace {
+
+std::string recordText(const SaveInFlight::Record& record) {
     const nlohmann::json facts = {{"file", record.file},
                                   {"copy", record.copy},
                                   {"temporary", record.temporary},
                                   {"newSize", record.newSize},
                                   {"newHash", record.newHash},
                                   {"volume", record.volume},
-                                  {"fileNumber", record.fileNumber}};
-    const std::string text = facts.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+                                  {"fileNumber", record.fileNumber},
+                                  {"copyComplete", record.copyComplete ? 1 : 0}};
+    return facts.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+}  // namespace
+
+SaveInFlight SaveInFlight::record(const Record& record, bool durable) {
+    const std::string folder = journalFolder();
+    if (folder.empty() || !createPrivateFolder(folder)) return SaveInFlight();
+    const std::string text = recordText(record);
     // Written under a name the next start passes over, and locked, before it gets its own:
     // a record is only ever seen whole.
     const std::string tag = randomTag();
@@ -154,7 +168,20 @@ SaveInFlight SaveInFlight::record(const Record& record, bool durable) {
     SaveInFlight entry;
     entry.lock_ = std::move(file);
     entry.path_ = path;
+    entry.durable_ = durable;
     return entry;
+}
+
+void SaveInFlight::markCopyComplete(Record record) {
+    if (lock_.get() < 0) return;
+    record.copyComplete = true;
+    // Only the flag changes, from 0 to 1: written over in place at the same length, the
+    // record is whole at every moment.
+    const std::string text = recordText(record);
+    if (::pwrite(lock_.get(), text.data(), text.size(), 0) != static_cast<ssize_t>(text.size()) ||
+        (durable_ && ::fsync(lock_.get()) != 0)) {
+        finished();
+    }
 }
 
 void SaveInFlight::finished() {
@@ -188,7 +215,8 @@ std::vector<std::string> finishInterruptedSaves() {
                                                          facts.value("newSize", std::int64_t{-1}),
                                                          facts.value("newHash", std::uint64_t{0}),
                                                          facts.value("volume", std::uint64_t{0}),
-                                                         facts.value("fileNumber", std::uint64_t{0})};
+                                                         facts.value("fileNumber", std::uint64_t{0}),
+                                                         facts.value("copyComplete", 0) == 1};
                 if (auto notice = posix::finish(record)) notices.push_back(std::move(*notice));
             }
         }

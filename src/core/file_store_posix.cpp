@@ -182,6 +182,7 @@ std::atomic<void (*)(SaveStep)> saveStepHook{nullptr};
 
 const char* stepName(SaveStep step) {
     switch (step) {
+        case SaveStep::copyingOldContent: return "copying-old-content";
         case SaveStep::oldContentKept: return "old-content-kept";
         case SaveStep::writtenInPlace: return "written-in-place";
         case SaveStep::beforeRename: return "before-rename";

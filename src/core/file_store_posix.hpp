@@ -104,9 +104,15 @@ public:
         // never taken for it.
         std::uint64_t volume = 0;
         std::uint64_t fileNumber = 0;
+        // Written in place: the copy holds all of the old content, and the file may since
+        // have been written.
+        bool copyComplete = false;
     };
     // durable: on the disk before this returns, for a save a power cut could leave half done.
     static SaveInFlight record(const Record& record, bool durable);
+    // The copy of the old content is whole (record: as it was made); as durable as the
+    // record was made.
+    void markCopyComplete(Record record);
     // The save is over, whichever way: the record goes.
     void finished();
     ~SaveInFlight() { finished(); }
@@ -116,12 +122,14 @@ public:
         finished();
         lock_ = std::move(other.lock_);
         path_ = std::move(other.path_);
+        durable_ = other.durable_;
         return *this;
     }
 
 private:
     FileDescriptor lock_;  // held locked while the save runs
     std::string path_;
+    bool durable_ = false;
 };
 
 // The points between a save's steps where a test stops it (a child process killing itself,
@@ -129,6 +137,7 @@ private:
 // QUILLION_TEST_PAUSE_SAVE_AT naming a step ("written-in-place") holds the save there for a
 // minute, so that a journey can kill the real program mid-save.
 enum class SaveStep {
+    copyingOldContent,  // in place: recorded, the copy of the old content not yet written
     oldContentKept,  // in place: the copy of the old content is on the disk
     writtenInPlace,  // in place: the new text is written over the old, not yet cut to length
     beforeRename,    // by rename: the new file is ready and the version checked

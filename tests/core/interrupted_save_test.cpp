@@ -90,9 +90,11 @@ TEST_F(InterruptedSaveTest, AKillDuringAnInPlaceSaveLeavesOneWholeVersionAndTheN
         std::string why;
         posix::SaveStep step;
         std::string left;    // what the file holds after the next start
-        std::string notice;  // how the notice begins after the file's name
+        std::string notice;  // the notice after the file's name; "" for none
     };
     const Case cases[] = {
+        {"killed while keeping the old content: the file was not touched",
+         posix::SaveStep::copyingOldContent, older, ""},
         {"killed between writing and cutting: the mix is replaced by the old text",
          posix::SaveStep::writtenInPlace, older,
          ", which left it half written: its text from before that save was put back."},
@@ -110,12 +112,11 @@ TEST_F(InterruptedSaveTest, AKillDuringAnInPlaceSaveLeavesOneWholeVersionAndTheN
         const auto notices = nextStart();
         EXPECT_EQ(readFile(path), c.left) << c.why;
         EXPECT_EQ(readFile(folder / "other-name.md"), c.left) << c.why << ": still one file";
-        ASSERT_EQ(notices.size(), 1u) << c.why;
-        EXPECT_EQ(notices[0], "Quillion was stopped " +
-                                  std::string(c.step == posix::SaveStep::writtenInPlace
-                                                  ? "in the middle of saving "
-                                                  : "while saving ") +
-                                  path + c.notice)
+        const std::string stopped = c.step == posix::SaveStep::writtenInPlace
+                                        ? "Quillion was stopped in the middle of saving "
+                                        : "Quillion was stopped while saving ";
+        EXPECT_EQ(notices, c.notice.empty() ? std::vector<std::string>{}
+                                            : std::vector<std::string>{stopped + path + c.notice})
             << c.why;
         EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"notes.md", "other-name.md"}))
             << c.why << ": the copy is gone";
