@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
@@ -120,6 +121,27 @@ std::optional<std::string> finish(const SaveInFlight::Record& record) {
     return std::nullopt;
 }
 
+// Reads the record at path and finishes its save; a record that cannot be read (cut short
+// by a power cut before it was whole) is passed over.
+std::optional<std::string> finishRecorded(const std::string& path) {
+    const auto text = readWholeFile(path, maxRecordBytes, "too large");
+    if (!text) return std::nullopt;
+    const auto facts = nlohmann::json::parse(*text, nullptr, false);
+    if (!facts.is_object()) return std::nullopt;
+    try {
+        return finish(SaveInFlight::Record{facts.value("file", std::string()),
+                                           facts.value("copy", std::string()),
+                                           facts.value("temporary", std::string()),
+                                           facts.value("newSize", std::int64_t{-1}),
+                                           facts.value("newHash", std::uint64_t{0}),
+                                           facts.value("volume", std::uint64_t{0}),
+                                           facts.value("fileNumber", std::uint64_t{0}),
+                                           facts.value("copyComplete", 0) == 1});
+    } catch (const nlohmann::json::exception&) {
+        return std::nullopt;  // a field of another type: no record this program wrote
+    }
+}
+
 }  // namespace
 
 std::uint64_t contentHash(std::string_view content) {
@@ -207,18 +229,7 @@ std::vector<std::string> finishInterruptedSaves() {
         const posix::FileDescriptor lock = posix::lockAbandoned(path);
         if (lock.get() < 0) continue;
         if (!unfinishedRecord) {
-            const auto text = readWholeFile(path, posix::maxRecordBytes, "too large");
-            const auto facts = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
-            if (facts.is_object()) {
-                const auto text = [&](const char* key) { return facts.value(key, std::string()); };
-                const posix::SaveInFlight::Record record{text("file"), text("copy"), text("temporary"),
-                                                         facts.value("newSize", std::int64_t{-1}),
-                                                         facts.value("newHash", std::uint64_t{0}),
-                                                         facts.value("volume", std::uint64_t{0}),
-                                                         facts.value("fileNumber", std::uint64_t{0}),
-                                                         facts.value("copyComplete", 0) == 1};
-                if (auto notice = posix::finish(record)) notices.push_back(std::move(*notice));
-            }
+            if (auto notice = posix::finishRecorded(path)) notices.push_back(std::move(*notice));
         }
         ::unlink(path.c_str());
     }
