@@ -49,7 +49,13 @@ App::App(EmbeddedTree assets, std::string startupFile, std::string dataFolder)
       startupFile_(std::move(startupFile)),
       watch_([this](const std::string& path) { emit("document:changed", path); }),
       dataFolder_(std::move(dataFolder)),
-      notices_(dataFolder_) {}
+      notices_(dataFolder_) {
+    // What a killed run left half done is put right before the page opens anything; kept
+    // as notices in the data folder, so that a run that ends before its page shows them
+    // (a second launch handing over) still passes them on.
+    for (const std::string& notice : finishInterruptedSaves()) notices_.add(notice);
+    PrivateTemporaryFolder::removeLeftovers("quillion-export-");
+}
 
 Result<std::unique_ptr<App>> App::New(const EmbeddedTree& embedded,
                                       const std::vector<std::string>& args) {

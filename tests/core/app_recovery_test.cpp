@@ -96,6 +96,17 @@ TEST_F(RecoveryTest, MakesTheDataFolderItselfPrivateWhenItIsMissing) {
     EXPECT_EQ(testing::permissionsOf(scratch / "quillion"), 0700u);
 }
 
+TEST(Recovery, MakingMissingDataFoldersLeavesTheFoldersAboveThemAsTheyWere) {
+    // As for a new user without ~/.local/share: the home folder keeps its permissions.
+    const ScratchFolder scratch;
+    ::chmod(scratch.path().c_str(), 0755);
+    const DataHome home(scratch / "local/share");
+    ASSERT_TRUE(testing::makeApp()->SaveMarkdownRecovered("notes.md", "x"));
+    EXPECT_EQ(testing::permissionsOf(scratch.path()), 0755u);
+    EXPECT_EQ(testing::permissionsOf(scratch / "local"), 0700u);
+    EXPECT_EQ(testing::permissionsOf(scratch / "local/share/quillion/recovered"), 0700u);
+}
+
 // Every descriptor number below the limit taken, as in a process that leaked them all.
 class OutOfDescriptors {
 public:

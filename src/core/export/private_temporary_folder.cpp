@@ -1,5 +1,6 @@
 #include "core/export/private_temporary_folder.hpp"
 
+#include <chrono>
 #include <random>
 #include <system_error>
 #include <utility>
@@ -29,6 +30,32 @@ Result<PrivateTemporaryFolder> PrivateTemporaryFolder::create(const std::string&
         return PrivateTemporaryFolder(folder);
     }
     return fail("could not find a free name for a folder in " + toUtf8Path(temporary));
+}
+
+void PrivateTemporaryFolder::removeLeftovers(const std::string& prefix) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const auto temporary = fs::temp_directory_path(error);
+    if (error) return;
+    fs::directory_iterator entries(temporary, error);
+    if (error) return;
+    const auto hourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const auto& entry : entries) {
+        const std::string name = toUtf8Path(entry.path().filename());
+        if (!name.starts_with(prefix) || name.size() == prefix.size() ||
+            name.find_first_not_of("0123456789", prefix.size()) != std::string::npos) {
+            continue;
+        }
+        const auto status = fs::symlink_status(entry.path(), error);
+        if (error || status.type() != fs::file_type::directory) continue;
+#ifndef _WIN32
+        // Made for this user alone; another user's folder of that name is not ours to judge.
+        if (status.permissions() != fs::perms::owner_all) continue;
+#endif
+        const auto changed = fs::last_write_time(entry.path(), error);
+        if (error || changed > hourAgo) continue;
+        fs::remove_all(entry.path(), error);
+    }
 }
 
 PrivateTemporaryFolder::PrivateTemporaryFolder(PrivateTemporaryFolder&& other) noexcept

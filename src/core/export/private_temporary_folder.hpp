@@ -15,6 +15,11 @@ public:
     // prefix: the start of the folder's name ("quillion-export-").
     static Result<PrivateTemporaryFolder> create(const std::string& prefix);
 
+    // Removes the folders made by create with prefix that a killed run left behind: only
+    // folders of that name pattern, private to this user, untouched for an hour (no export or
+    // print runs that long), so that a running Quillion's own folder stays.
+    static void removeLeftovers(const std::string& prefix);
+
     PrivateTemporaryFolder(PrivateTemporaryFolder&& other) noexcept;
     PrivateTemporaryFolder& operator=(PrivateTemporaryFolder&&) = delete;
     PrivateTemporaryFolder(const PrivateTemporaryFolder&) = delete;

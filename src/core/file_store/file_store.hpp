@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/error.hpp"
 #include "core/file_store/file_store_rules.hpp"
@@ -82,7 +83,10 @@ struct SaveResult {
 // Replaces the file's content by the method chooseSaveMethod picks for what is there. A
 // failure (a full disk, a read-only folder) leaves the file with its old content, whole; a
 // crash leaves the old content or the new, whole, in the file, or when the file was being
-// written in place, the old content in the copy beside it or in the cache folder. A symbolic
+// written in place, the old content in the copy beside it or in the cache folder, which the
+// next start puts back (see finishInterruptedSaves). With expected, the new file takes the
+// old one's place by a swap of names where the file system can swap, and a version that
+// slipped in at the last moment is swapped back and answered changedOnDisk. A symbolic
 // link stays a link and the file it points to is written; only a regular file (or none) is
 // replaced, anything else is refused with notARegularFile("save", path). A replaced file
 // keeps its permission bits, a new one gets 0644 before the umask. On failure no temporary
@@ -95,5 +99,12 @@ struct SaveResult {
 // changedOnDisk).
 Result<SaveResult> replaceFileContent(const std::string& path, std::string_view content,
                                       const std::string& expected = {});
+
+// At a start: finishes what saves a killed Quillion left unfinished, found by the records
+// they keep while they run (a running Quillion's own are passed over). A file left half
+// written in place gets its old content back from the copy, unless it holds the whole new
+// text; a save's leftover temporary is removed. One notice for each file the user should
+// know about, naming it and what was done. Windows saves keep no records: none there.
+std::vector<std::string> finishInterruptedSaves();
 
 }  // namespace quillion

@@ -82,6 +82,17 @@ Result<SaveResult> writeInPlace(const std::string& path, int folder, const std::
     if (!created) return fail("save " + path + ": " + created.error().message);
     const FileDescriptor copy = std::move(*created);
     const auto dropCopy = [&] { ::unlinkat(copyFolder, copyName.c_str(), 0); };
+    // Recorded from the start, so that a kill while the old content is copied leaves no
+    // copy the next start would not know of.
+    SaveInFlight::Record record{folderPath + "/" + name,
+                                copyFolderPath + "/" + copyName,
+                                {},
+                                static_cast<std::int64_t>(content.size()),
+                                contentHash(content),
+                                static_cast<std::uint64_t>(facts.st_dev),
+                                static_cast<std::uint64_t>(facts.st_ino)};
+    SaveInFlight inFlight = SaveInFlight::record(record, true);
+    reachedSaveStep(SaveStep::copyingOldContent);
 
     struct stat copied {};
     if (!copyAll(file.get(), copy.get()) || ::fsync(copy.get()) != 0 ||
@@ -96,12 +107,18 @@ Result<SaveResult> writeInPlace(const std::string& path, int folder, const std::
         dropCopy();
         return SaveResult{*refused, {}};
     }
+    // No write over a file's bytes is whole at a kill or a power cut: the record lets the
+    // next start tell a file left half written from the new text and put the copy back.
+    // Marked complete, on the disk, before the first byte goes into the file.
+    inFlight.markCopyComplete(record);
+    reachedSaveStep(SaveStep::oldContentKept);
 
     // Written from the start over the old bytes, then cut: a full disk fails only past the
     // old length, where putting the old content back needs no new room.
     struct stat written {};
-    if (writeAll(file.get(), content) &&
-        ::ftruncate(file.get(), static_cast<off_t>(content.size())) == 0 &&
+    const bool overwritten = writeAll(file.get(), content);
+    if (overwritten) reachedSaveStep(SaveStep::writtenInPlace);
+    if (overwritten && ::ftruncate(file.get(), static_cast<off_t>(content.size())) == 0 &&
         ::fsync(file.get()) == 0 && ::fstat(file.get(), &written) == 0) {
         dropCopy();
         return SaveResult{SaveOutcome::written, factsOf(written)};
@@ -112,6 +129,8 @@ Result<SaveResult> writeInPlace(const std::string& path, int folder, const std::
         dropCopy();
         return systemError("save", path, error);
     }
+    // The error names the copy: the next start need not tell of it again.
+    inFlight.finished();
     return fail("save " + path + ": " + std::strerror(error) + "; its old content is kept in " +
                 copyFolderPath + "/" + copyName);
 }

@@ -5,7 +5,10 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <set>
@@ -173,6 +176,32 @@ bool copyAll(int from, int to) {
     }
 }
 
+namespace {
+
+std::atomic<void (*)(SaveStep)> saveStepHook{nullptr};
+
+const char* stepName(SaveStep step) {
+    switch (step) {
+        case SaveStep::copyingOldContent: return "copying-old-content";
+        case SaveStep::oldContentKept: return "old-content-kept";
+        case SaveStep::writtenInPlace: return "written-in-place";
+        case SaveStep::beforeRename: return "before-rename";
+    }
+    return "";
+}
+
+}  // namespace
+
+void setSaveStepHook(void (*hook)(SaveStep step)) { saveStepHook.store(hook); }
+
+void reachedSaveStep(SaveStep step) {
+    if (const auto hook = saveStepHook.load()) hook(step);
+    if (const char* pause = std::getenv("QUILLION_TEST_PAUSE_SAVE_AT");
+        pause != nullptr && std::strcmp(pause, stepName(step)) == 0) {
+        ::sleep(60);
+    }
+}
+
 void flushFolder(const std::string& folder) {
     FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (directory.get() >= 0) ::fsync(directory.get());
@@ -228,6 +257,42 @@ Result<std::optional<FileFacts>> versionAtName(int folder, const std::string& na
     return systemError("save", path, errno);
 }
 
+// The same content version: what a swap of names leaves alike (it moves the change time).
+bool sameContentVersion(const FileFacts& a, const FileFacts& b) {
+    return a.kind == b.kind && a.size == b.size && a.volume == b.volume &&
+           a.fileNumber == b.fileNumber && a.modifiedNanoseconds == b.modifiedNanoseconds;
+}
+
+enum class Swap { done, unsupported, anotherVersion };
+
+// Swaps the new file with the one at name rather than renaming over it, so that a version
+// slipped in since the last look is not lost: the file swapped out must be the one checked,
+// else the two are swapped back and the new file goes. unsupported where the file system
+// cannot swap names.
+Result<Swap> swapIntoPlace(int folder, const std::string& folderPath, const std::string& temporary,
+                           const std::string& name, const FileFacts& checked,
+                           const std::string& path) {
+    if (::renameat2(folder, temporary.c_str(), folder, name.c_str(), RENAME_EXCHANGE) != 0) {
+        if (errno == EINVAL || errno == ENOSYS) return Swap::unsupported;
+        const int error = errno;
+        ::unlinkat(folder, temporary.c_str(), 0);
+        return systemError("save", path, error);
+    }
+    // The temporary's name now holds what was at the file's name.
+    struct stat out {};
+    if (::fstatat(folder, temporary.c_str(), &out, AT_SYMLINK_NOFOLLOW) == 0 &&
+        sameContentVersion(posix::factsOf(out), checked)) {
+        ::unlinkat(folder, temporary.c_str(), 0);
+        return Swap::done;
+    }
+    if (::renameat2(folder, temporary.c_str(), folder, name.c_str(), RENAME_EXCHANGE) == 0) {
+        ::unlinkat(folder, temporary.c_str(), 0);
+        return Swap::anotherVersion;
+    }
+    return fail("save " + path + ": another program wrote the file during the save; its version is kept in " +
+                folderPath + "/" + temporary);
+}
+
 // A new file beside the target, flushed and renamed over it; nothing when the new file could
 // not be made like the old one, which is then to be written in place.
 Result<std::optional<SaveResult>> replaceByRename(const std::string& path, int folder,
@@ -240,6 +305,9 @@ Result<std::optional<SaveResult>> replaceByRename(const std::string& path, int f
     auto created = posix::createTemporaryFile(folder, name, old ? 0600 : 0644, temporary);
     if (!created) return fail("save " + path + ": " + created.error().message);
     FileDescriptor file = std::move(*created);
+    // Only for the next start to remove it when a kill leaves it here: not worth a flush.
+    posix::SaveInFlight inFlight =
+        posix::SaveInFlight::record({folderPath + "/" + name, {}, folderPath + "/" + temporary}, false);
 
     const auto abandon = [&](int error) {
         ::unlinkat(folder, temporary.c_str(), 0);
@@ -261,7 +329,17 @@ Result<std::optional<SaveResult>> replaceByRename(const std::string& path, int f
         ::unlinkat(folder, temporary.c_str(), 0);
         return std::optional<SaveResult>(SaveResult{*refused, {}});
     }
-    if (::renameat(folder, temporary.c_str(), folder, name.c_str()) != 0) return abandon(errno);
+    posix::reachedSaveStep(posix::SaveStep::beforeRename);
+    auto swap = expected.empty() ? Result<Swap>(Swap::unsupported)
+                                 : swapIntoPlace(folder, folderPath, temporary, name, **now, path);
+    if (!swap) return tl::unexpected(swap.error());
+    if (*swap == Swap::anotherVersion) {
+        return std::optional<SaveResult>(SaveResult{SaveOutcome::changedOnDisk, {}});
+    }
+    if (*swap == Swap::unsupported &&
+        ::renameat(folder, temporary.c_str(), folder, name.c_str()) != 0) {
+        return abandon(errno);
+    }
     // Taken after the rename, which moves the file's change time.
     struct stat written {};
     const bool examined = ::fstat(file.get(), &written) == 0;

@@ -378,4 +378,7 @@ Result<SaveResult> replaceFileContent(const std::string& path, std::string_view 
     return SaveResult{SaveOutcome::written, *written};
 }
 
+// Saves here keep no records of themselves while they run, so there is nothing to finish.
+std::vector<std::string> finishInterruptedSaves() { return {}; }
+
 }  // namespace quillion

@@ -69,8 +69,11 @@ Result<void> createPrivateFolder(const std::string& folder) {
     if (folder.empty() || folder == "/") return {};
     struct stat facts {};
     if (::stat(folder.c_str(), &facts) != 0 && errno == ENOENT) {
-        if (auto parent = createPrivateFolder(parentFolder(folder, PathFlavour::posix)); !parent) {
-            return parent;
+        // Only missing parents are made (private too); one already there, such as the home
+        // folder or /tmp, is not this program's to narrow.
+        const std::string parent = parentFolder(folder, PathFlavour::posix);
+        if (::stat(parent.c_str(), &facts) != 0 && errno == ENOENT) {
+            if (auto made = createPrivateFolder(parent); !made) return made;
         }
     }
     return makeFolder(folder);
