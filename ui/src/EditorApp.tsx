@@ -1,6 +1,8 @@
 import { useEffect, useLayoutEffect, useMemo, useReducer, useRef, useState } from "react";
 import { flushSync } from "react-dom";
 import { useAutosave } from "./autosave/useAutosave";
+import { callBackend } from "./backend/callBackend";
+import { failureText } from "./backend/failureText";
 import * as snippets from "./commands/snippets";
 import { useEditingCommands } from "./commands/useEditingCommands";
 import { useShortcuts } from "./commands/useShortcuts";
@@ -19,6 +21,7 @@ import { useHandedDocuments } from "./files/useHandedDocuments";
 import { createWriteQueue } from "./files/writeQueue";
 import { createOwnWrites } from "./outsideChanges/ownWrites";
 import { useOutsideChanges } from "./outsideChanges/useOutsideChanges";
+import type { LinkCommands } from "./preview/followLinks";
 import type { Heading } from "./preview/headings";
 import { ShownPreview } from "./preview/shownPreview";
 import { readRecentFiles } from "./recent/recentFiles";
@@ -103,6 +106,19 @@ export function EditorApp() {
     [editor, preview],
   );
 
+  // A link to another Markdown file opens it as the recent-files list does.
+  const links = useMemo<LinkCommands>(
+    () => ({
+      openDocument: (path) => void files.openRecent(path),
+      openFile: (path) =>
+        void callBackend((backend) => backend.OpenLinkedFile(path)).catch((failure) =>
+          dispatch({ type: "notice", text: failureText(failure) }),
+        ),
+      notice: (text) => dispatch({ type: "notice", text }),
+    }),
+    [files],
+  );
+
   const rename = useMemo(
     () => ({
       onStartRename: () => dispatch({ type: "startRename" }),
@@ -154,6 +170,7 @@ export function EditorApp() {
           editor={editor}
           preview={preview}
           headingsWanted={headingsOpen}
+          links={links}
         />
         <StatusBar dirty={dirty} content={document.content} notice={session.notice} />
         {headingsOpen && <HeadingList preview={preview} {...headingList} />}
