@@ -17,6 +17,8 @@ import { EditorSession } from "./editor/editorSession";
 import { typedInBurst } from "./editor/typingBursts";
 import { useExportCommands } from "./export/useExportCommands";
 import { useFileCommands } from "./files/useFileCommands";
+import { returningFocus } from "./focus/returnFocus";
+import { wrapTabFocus } from "./focus/wrapTabFocus";
 import { useHandedDocuments } from "./files/useHandedDocuments";
 import { createWriteQueue } from "./files/writeQueue";
 import { createOwnWrites } from "./outsideChanges/ownWrites";
@@ -68,14 +70,18 @@ export function EditorApp() {
   const editing = useEditingCommands(editor);
   const files = useFileCommands(sessionRef, dispatch, writes, ownWrites);
   const exports = useExportCommands(sessionRef, dispatch);
-  const exportItems = useMemo(
-    () => [
-      { label: "Print…", run: exports.print },
-      { label: "Export as HTML…", run: exports.exportHtml },
-      { label: "Export as PDF…", run: exports.exportPdf },
-    ],
-    [exports],
-  );
+  // What the rail starts, a dialog among them, gives the editor the focus back when done.
+  const focusEditor = useMemo(() => () => editor.focus(), [editor]);
+  const railFiles = useMemo(() => returningFocus(files, focusEditor), [files, focusEditor]);
+  const exportItems = useMemo(() => {
+    const { print, exportHtml, exportPdf } = returningFocus(exports, focusEditor);
+    return [
+      { label: "Print…", run: print },
+      { label: "Export as HTML…", run: exportHtml },
+      { label: "Export as PDF…", run: exportPdf },
+    ];
+  }, [exports, focusEditor]);
+  useEffect(() => wrapTabFocus(window.document), []);
   const shortcuts = useMemo(
     () => ({
       save: files.save,
@@ -109,14 +115,15 @@ export function EditorApp() {
   // A link to another Markdown file opens it as the recent-files list does.
   const links = useMemo<LinkCommands>(
     () => ({
-      openDocument: (path) => void files.openRecent(path),
+      // The link is gone with the document it was in: the editor takes the focus.
+      openDocument: (path) => void railFiles.openRecent(path),
       openFile: (path) =>
         void callBackend((backend) => backend.OpenLinkedFile(path)).catch((failure) =>
           dispatch({ type: "notice", text: failureText(failure) }),
         ),
       notice: (text) => dispatch({ type: "notice", text }),
     }),
-    [files],
+    [railFiles],
   );
 
   const rename = useMemo(
@@ -145,7 +152,7 @@ export function EditorApp() {
         recentFiles={session.recentFiles}
         recentFilter={recentFilter}
         onRecentFilterChange={setRecentFilter}
-        files={files}
+        files={railFiles}
         exportItems={exportItems}
         exportMenuOpen={exportMenuOpen}
         onExportMenuOpenChange={setExportMenuOpen}
