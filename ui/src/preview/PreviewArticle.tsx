@@ -58,7 +58,8 @@ export function PreviewArticle({ blocks, mediaBase, preview, links, documentPath
           openFile: (target) => commands?.openFile(target),
           notice: (text) => commands?.notice(text),
           showAnchor: (fragment) => {
-            const heading = shown && headingOfFragment(shown.headings(), fragment);
+            // A bare "#" is the document's top.
+            const heading = fragment === "" ? { block: 0 } : shown && headingOfFragment(shown.headings(), fragment);
             if (heading) windowed.current?.reveal(heading.block);
             else commands?.notice(`No heading in this document is called "${fragment}"`);
           },
