@@ -1,6 +1,8 @@
 import { useEffect, useLayoutEffect, useMemo, useReducer, useRef, useState } from "react";
 import { flushSync } from "react-dom";
 import { useAutosave } from "./document/autosave/useAutosave";
+import { callBackend } from "./backend/callBackend";
+import { failureText } from "./backend/failureText";
 import * as snippets from "./commands/snippets";
 import { useEditingCommands } from "./commands/useEditingCommands";
 import { useShortcuts } from "./commands/useShortcuts";
@@ -20,6 +22,9 @@ import { useLeaving } from "./document/leaving/useLeaving";
 import { createWriteQueue } from "./document/writeQueue";
 import { createOwnWrites } from "./document/ownWrites";
 import { useOutsideChanges } from "./document/outsideChanges/useOutsideChanges";
+import { returningFocus } from "./focus/returnFocus";
+import { wrapTabFocus } from "./focus/wrapTabFocus";
+import type { LinkCommands } from "./preview/followLinks";
 import type { Heading } from "./preview/headings";
 import { ShownPreview } from "./preview/shownPreview";
 import { readRecentFiles } from "./recent/recentFiles";
@@ -68,14 +73,18 @@ export function EditorApp() {
   const leaving = useLeaving(sessionRef, autosave, writes);
   const files = useFileCommands(sessionRef, dispatch, writes, ownWrites, leaving);
   const exports = useExportCommands(sessionRef, dispatch);
-  const exportItems = useMemo(
-    () => [
-      { label: "Print…", run: exports.print },
-      { label: "Export as HTML…", run: exports.exportHtml },
-      { label: "Export as PDF…", run: exports.exportPdf },
-    ],
-    [exports],
-  );
+  // What the rail starts, a dialog among them, gives the editor the focus back when done.
+  const focusEditor = useMemo(() => () => editor.focus(), [editor]);
+  const railFiles = useMemo(() => returningFocus(files, focusEditor), [files, focusEditor]);
+  const exportItems = useMemo(() => {
+    const { print, exportHtml, exportPdf } = returningFocus(exports, focusEditor);
+    return [
+      { label: "Print…", run: print },
+      { label: "Export as HTML…", run: exportHtml },
+      { label: "Export as PDF…", run: exportPdf },
+    ];
+  }, [exports, focusEditor]);
+  useEffect(() => wrapTabFocus(window.document), []);
   const shortcuts = useMemo(
     () => ({
       save: files.save,
@@ -106,6 +115,20 @@ export function EditorApp() {
     [editor, preview],
   );
 
+  // A link to another Markdown file opens it as the recent-files list does.
+  const links = useMemo<LinkCommands>(
+    () => ({
+      // The link is gone with the document it was in: the editor takes the focus.
+      openDocument: (path) => void railFiles.openRecent(path),
+      openFile: (path) =>
+        void callBackend((backend) => backend.OpenLinkedFile(path)).catch((failure) =>
+          dispatch({ type: "notice", text: failureText(failure) }),
+        ),
+      notice: (text) => dispatch({ type: "notice", text }),
+    }),
+    [railFiles],
+  );
+
   const rename = useMemo(
     () => ({
       onStartRename: () => dispatch({ type: "startRename" }),
@@ -131,7 +154,7 @@ export function EditorApp() {
         recentFiles={session.recentFiles}
         recentFilter={recentFilter}
         onRecentFilterChange={setRecentFilter}
-        files={files}
+        files={railFiles}
         exportItems={exportItems}
         exportMenuOpen={exportMenuOpen}
         onExportMenuOpenChange={setExportMenuOpen}
@@ -156,6 +179,7 @@ export function EditorApp() {
           editor={editor}
           preview={preview}
           headingsWanted={headingsOpen}
+          links={links}
         />
         <StatusBar dirty={dirty} content={document.content} notice={session.notice} />
         {headingsOpen && <HeadingList preview={preview} {...headingList} />}
