@@ -2,7 +2,7 @@
 import { describe, expect, it } from "vitest";
 import * as snippets from "./snippets";
 import { EditorSelection, EditorState } from "@codemirror/state";
-import { selectedTextOf, textEditTransaction } from "../editor/selectedText";
+import { selectedTextOf, textEditTransaction } from "./selectedText";
 import { insertSnippet, toggleLinePrefix, wrapSelection, type SelectedText, type TextEdit } from "./textEdits";
 
 // "|" marks the caret, "[" and "]" a selection, in the cases' before and after texts.

@@ -1,7 +1,7 @@
 import { useMemo } from "react";
-import type { EditorSession } from "../editor/editorSession";
-import { selectedTextOf, textEditTransaction } from "../editor/selectedText";
-import type { HistoryStep } from "../session/history";
+import type { EditorSession } from "../editor/editorHolder";
+import { selectedTextOf, textEditTransaction } from "./selectedText";
+import type { HistoryStep } from "../editor/undoHistory";
 import { askImage, askVideo } from "./mediaPrompts";
 import * as snippets from "./snippets";
 import { insertSnippet, toggleLinePrefix, wrapSelection, type SelectedText, type TextEdit } from "./textEdits";

@@ -1,9 +1,9 @@
 import type { Text } from "@codemirror/state";
 import { EditorPane } from "../editor/EditorPane";
-import type { EditorSession } from "../editor/editorSession";
+import type { EditorSession } from "../editor/editorHolder";
 import type { LinkCommands } from "../preview/followLinks";
 import type { ShownPreview } from "../preview/shownPreview";
-import { PreviewPane } from "./PreviewPane";
+import { PreviewPane } from "../preview/PreviewPane";
 import type { ViewMode } from "./ViewModeSwitch";
 
 interface Props {

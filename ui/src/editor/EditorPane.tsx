@@ -1,5 +1,5 @@
 import { useLayoutEffect, useRef } from "react";
-import type { EditorSession } from "./editorSession";
+import type { EditorSession } from "./editorHolder";
 
 interface Props {
   editor: EditorSession;

@@ -3,7 +3,7 @@ import { callBackend } from "../backend/callBackend";
 import type { ExportFormat } from "../backend/documentRecord";
 import { failureText } from "../backend/failureText";
 import { lastPathSegment } from "../fileNames/pathSegments";
-import { shownName, type SessionAction, type SessionState } from "../session/sessionReducer";
+import { shownName, type SessionAction, type SessionState } from "../documentState/documentState";
 import { exportSuggestion } from "./exportName";
 import { renderExport } from "./renderExport";
 

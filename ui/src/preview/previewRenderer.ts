@@ -4,7 +4,7 @@ import { firstPiece, renderDocument, renderEdit, type PreviewDocument } from "./
 import type { PreviewRequest, PreviewResult } from "./previewMessages";
 import { renderPreview } from "./renderPreview";
 import { spliceInPlace } from "./spliceInPlace";
-import { composeEdits, editBetween, type TextEdit } from "./textEdit";
+import { composeEdits, editBetween, type TextEdit } from "../text/textEdit";
 import { topLevelBlocks } from "./topLevelBlocks";
 import { afterNextFrame } from "../timing/afterNextFrame";
 

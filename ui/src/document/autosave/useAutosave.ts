@@ -8,7 +8,7 @@ import { isNotSaved } from "../../backend/documentRecord";
 import type { AutosaveOutcome } from "../leaving/unsavedEdits";
 import type { OwnWrites } from "../ownWrites";
 import { toFileText } from "../../text/lineBreaks";
-import type { SessionAction, SessionDocument } from "../../session/sessionReducer";
+import type { SessionAction, SessionDocument } from "../../documentState/documentState";
 import { writeDraft } from "../draft";
 import type { StartupState } from "../startup/startupState";
 

@@ -1,7 +1,7 @@
 import { useEffect, type Dispatch } from "react";
 import "../../backend/bridgeGlobals";
 import type { DocumentRecord } from "../../backend/documentRecord";
-import type { SessionAction } from "../../session/sessionReducer";
+import type { SessionAction } from "../../documentState/documentState";
 
 // Documents the back end hands over while the page runs (a second launch of the program
 // naming a file), and its failures to read them.

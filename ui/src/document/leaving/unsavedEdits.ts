@@ -1,5 +1,5 @@
 import type { Text } from "@codemirror/state";
-import { shownName, type OutsideChange, type SessionDocument } from "../../session/sessionReducer";
+import { shownName, type OutsideChange, type SessionDocument } from "../../documentState/documentState";
 import { toFileText } from "../../text/lineBreaks";
 
 /** What an autosave run ended with: the text now in the file, the edits it did not write

@@ -2,7 +2,7 @@ import type { Text } from "@codemirror/state";
 import { useEffect, useMemo, useRef, type RefObject } from "react";
 import "../../backend/bridgeGlobals";
 import type { CloseReport } from "../../backend/bridgeGlobals";
-import { isDirty, type SessionDocument, type SessionState } from "../../session/sessionReducer";
+import { isDirty, type SessionDocument, type SessionState } from "../../documentState/documentState";
 import type { Autosave } from "../autosave/useAutosave";
 import { noteRecoveredCopy } from "../draft";
 import type { WriteQueue } from "../writeQueue";

@@ -2,9 +2,9 @@ import { useEffect, useMemo, useRef, type Dispatch, type RefObject } from "react
 import "../../backend/bridgeGlobals";
 import { callBackend } from "../../backend/callBackend";
 import { failureText } from "../../backend/failureText";
-import type { EditorSession } from "../../editor/editorSession";
+import type { EditorSession } from "../../editor/editorHolder";
 import type { WriteQueue } from "../writeQueue";
-import { isDirty, type SessionAction, type SessionState } from "../../session/sessionReducer";
+import { isDirty, type SessionAction, type SessionState } from "../../documentState/documentState";
 import { toEditorText } from "../../text/lineBreaks";
 import { outsideChangeBefore } from "./outsideChangeBefore";
 import type { OwnWrites } from "../ownWrites";

@@ -1,7 +1,7 @@
 import { useEffect, type Dispatch, type RefObject } from "react";
 import { callBackend } from "../../backend/callBackend";
 import { failureText } from "../../backend/failureText";
-import type { SessionAction, SessionState } from "../../session/sessionReducer";
+import type { SessionAction, SessionState } from "../../documentState/documentState";
 import { readDraft } from "../draft";
 import type { StartupState } from "./startupState";
 

@@ -1,6 +1,6 @@
 import { Text } from "@codemirror/state";
 import type { DocumentRecord, FileFacts } from "../backend/documentRecord";
-import { welcomeMarkdown } from "./welcomeMarkdown";
+import { welcomeMarkdown } from "../text/welcomeMarkdown";
 import { sanitizeFileName } from "../fileNames/sanitizeFileName";
 import { withoutMarkdownExtension } from "../fileNames/markdownName";
 import { fileNameFromPath } from "../fileNames/fileNameFromPath";

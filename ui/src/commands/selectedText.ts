@@ -1,5 +1,5 @@
 import { EditorSelection, type EditorState, type TransactionSpec } from "@codemirror/state";
-import type { SelectedText, TextEdit } from "../commands/textEdits";
+import type { SelectedText, TextEdit } from "./textEdits";
 
 // The one adapter between the editing primitives and the editor: what they read of it,
 // and the transaction that applies what they give. Positions are the editor's own, UTF-16

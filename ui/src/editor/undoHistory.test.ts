@@ -1,9 +1,9 @@
 // @vitest-environment node
 import { EditorState } from "@codemirror/state";
 import { describe, expect, it } from "vitest";
-import { driveSession, type SessionStep } from "../testing/sessionDriver";
-import { historyDepths, historyField, historyLimit, historyStepSpec } from "./history";
-import { initialSession, isDirty } from "./sessionReducer";
+import { driveSession, type SessionStep } from "../testing/documentStateDriver";
+import { historyDepths, historyField, historyLimit, historyStepSpec } from "./undoHistory";
+import { initialSession, isDirty } from "../documentState/documentState";
 
 const loaded = () => {
   const driver = driveSession(initialSession([]));

@@ -1,7 +1,7 @@
 import type { ChangeSet, Text } from "@codemirror/state";
-import { EditorSession } from "../editor/editorSession";
-import { historyDepths, historyField, type HistoryStep } from "../session/history";
-import { sessionReducer, type SessionAction, type SessionState } from "../session/sessionReducer";
+import { EditorSession } from "../editor/editorHolder";
+import { historyDepths, historyField, type HistoryStep } from "../editor/undoHistory";
+import { sessionReducer, type SessionAction, type SessionState } from "../documentState/documentState";
 
 // What a test does to a session: one of the reducer's own actions, or what the user does
 // at the editor: a whole new text typed as one change, an undo or a redo.

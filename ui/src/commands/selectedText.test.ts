@@ -1,9 +1,9 @@
 // @vitest-environment node
 import { EditorSelection, EditorState } from "@codemirror/state";
 import { describe, expect, it } from "vitest";
-import * as snippets from "../commands/snippets";
-import { toggleLinePrefix, wrapSelection, type SelectedText, type TextEdit } from "../commands/textEdits";
-import { historyDepths, historyField } from "../session/history";
+import * as snippets from "./snippets";
+import { toggleLinePrefix, wrapSelection, type SelectedText, type TextEdit } from "./textEdits";
+import { historyDepths, historyField } from "../editor/undoHistory";
 import { selectedTextOf, textEditTransaction } from "./selectedText";
 
 function applied(text: string, start: number, end: number, primitive: (selected: SelectedText) => TextEdit) {

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
-import { welcomeMarkdown } from "./welcomeMarkdown";
-import { driveSession, type SessionStep } from "../testing/sessionDriver";
-import { initialSession, isDirty, type SessionState } from "./sessionReducer";
+import { welcomeMarkdown } from "../text/welcomeMarkdown";
+import { driveSession, type SessionStep } from "../testing/documentStateDriver";
+import { initialSession, isDirty, type SessionState } from "./documentState";
 
 const run = (state: SessionState, ...steps: SessionStep[]) => driveSession(state).run(...steps);
 const fresh = () => initialSession([]);

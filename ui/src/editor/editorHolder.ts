@@ -1,10 +1,10 @@
 import { openSearchPanel } from "@codemirror/search";
 import { EditorState, Transaction, type Text, type TransactionSpec } from "@codemirror/state";
 import { EditorView } from "@codemirror/view";
-import { clearHistory, historyStepSpec, type HistoryStep } from "../session/history";
+import { clearHistory, historyStepSpec, type HistoryStep } from "./undoHistory";
 import "./adoptedStyles";
 import { editorExtensions } from "./editorExtensions";
-import { recordChange } from "./textVersions";
+import { recordChange } from "../text/textVersions";
 import { noteTyping } from "./typingBursts";
 
 /** Told of every transaction that changed the text, with the document it belongs to. */
