@@ -1,6 +1,6 @@
 import type { Text } from "@codemirror/state";
 import { EditorPane } from "../editor/EditorPane";
-import type { EditorSession } from "../editor/editorHolder";
+import type { EditorHolder } from "../editor/editorHolder";
 import type { LinkCommands } from "../preview/followLinks";
 import type { ShownPreview } from "../preview/shownPreview";
 import { PreviewPane } from "../preview/PreviewPane";
@@ -10,7 +10,7 @@ interface Props {
   viewMode: ViewMode;
   content: Text;
   documentPath: string;
-  editor: EditorSession;
+  editor: EditorHolder;
   preview: ShownPreview;
   // Whether the heading list is open, which reads the preview's blocks in every view mode.
   headingsWanted: boolean;

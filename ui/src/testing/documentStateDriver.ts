@@ -1,18 +1,18 @@
 import type { ChangeSet, Text } from "@codemirror/state";
-import { EditorSession } from "../editor/editorHolder";
+import { EditorHolder } from "../editor/editorHolder";
 import { historyDepths, historyField, type HistoryStep } from "../editor/undoHistory";
-import { sessionReducer, type SessionAction, type SessionState } from "../documentState/documentState";
+import { documentReducer, type DocumentAction, type DocumentState } from "../documentState/documentState";
 
-// What a test does to a session: one of the reducer's own actions, or what the user does
-// at the editor: a whole new text typed as one change, an undo or a redo.
-export type SessionStep = SessionAction | { type: "type"; content: string } | { type: "undo" } | { type: "redo" };
+// What a test does to the document state: one of the reducer's own actions, or what the
+// user does at the editor: a whole new text typed as one change, an undo or a redo.
+export type DrivenStep = DocumentAction | { type: "type"; content: string } | { type: "undo" } | { type: "redo" };
 
-// A session wired to an editor without a view, as the page wires them: every change of the
-// text goes through the editor, and the session follows every load.
-export function driveSession(start: SessionState) {
-  let session = start;
-  const editor = new EditorSession(start.document.content, start.document.id, (transaction, documentId) => {
-    session = sessionReducer(session, {
+// The document state wired to an editor without a view, as the page wires them: every
+// change of the text goes through the editor, and the editor follows every load.
+export function driveDocumentState(start: DocumentState) {
+  let state = start;
+  const editor = new EditorHolder(start.document.content, start.document.id, (transaction, documentId) => {
+    state = documentReducer(state, {
       type: "edited",
       documentId,
       content: transaction.newDoc,
@@ -32,21 +32,21 @@ export function driveSession(start: SessionState) {
 
   return {
     editor,
-    get session() {
-      return session;
+    get state() {
+      return state;
     },
-    run(...steps: SessionStep[]): SessionState {
+    run(...steps: DrivenStep[]): DocumentState {
       for (const step of steps) {
         if (step.type === "type") {
           editor.dispatch({ changes: { from: 0, to: editor.current.doc.length, insert: step.content } });
         } else if (step.type === "undo" || step.type === "redo") {
           editor.step(step.type);
         } else {
-          session = sessionReducer(session, step);
+          state = documentReducer(state, step);
         }
-        editor.follow(session.document.id, session.document.content);
+        editor.follow(state.document.id, state.document.content);
       }
-      return session;
+      return state;
     },
     // The texts a history stack leads back to, oldest first.
     historyTexts(step: HistoryStep): string[] {
