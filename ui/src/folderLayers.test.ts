@@ -47,7 +47,10 @@ function importCircles(imports: readonly PageImport[]): string[][] {
   const done = new Set<string>();
   const walk = (file: string, path: string[]) => {
     const at = path.indexOf(file);
-    if (at >= 0) return void circles.push([...path.slice(at), file]);
+    if (at >= 0) {
+      circles.push([...path.slice(at), file]);
+      return;
+    }
     if (done.has(file)) return;
     path.push(file);
     for (const to of next.get(file) ?? []) walk(to, path);
@@ -72,7 +75,9 @@ function pageFiles(folder: string): string[] {
 function importedFile(from: string, name: string): string | undefined {
   if (!name.startsWith(".")) return undefined;
   const path = resolve(srcRoot, dirname(from), name.replace(/\?.*$/, ""));
-  const found = ["", ".ts", ".tsx", "/index.ts"].map((ending) => path + ending).find((candidate) => existsSync(candidate) && statSync(candidate).isFile());
+  const found = ["", ".ts", ".tsx", "/index.ts"]
+    .map((ending) => path + ending)
+    .find((candidate) => existsSync(candidate) && statSync(candidate).isFile());
   if (!found) throw new Error(`${from} imports ${name}, which is no file`);
   return relative(srcRoot, found).split(sep).join("/");
 }
