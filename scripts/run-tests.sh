@@ -15,6 +15,9 @@ say "Windows build (MinGW) and its tests under wine"
 say "Debian package: lintian, its desktop file and metainfo, a clean Debian 12 root"
 "$root/scripts/test-package.sh" || failed+=(package)
 
+say "Debian 13: the build, its native tests and journeys (the screen reader's among them), its package"
+"$root/scripts/test-debian13.sh" || failed+=(debian13)
+
 say "Page unit and component tests"
 (cd "$root/ui" && npm test --silent) || failed+=(page)
 
