@@ -60,8 +60,9 @@ test_packages=(
   # and its installer, made with NSIS.
   g++-mingw-w64-x86-64-posix wine wine64 nsis
   # The Debian package: checked by lintian, desktop-file-validate and appstreamcli, and
-  # installed into a clean Debian 12 root made by mmdebstrap (scripts/test-package.sh), where
-  # xdg-mime, man and dpkg's triggers' tools run from the root's own packages.
+  # installed into a clean root of this release made by mmdebstrap (scripts/test-package.sh),
+  # where xdg-mime, man and dpkg's triggers' tools run from the root's own packages; the
+  # Debian 13 system of scripts/test-debian13.sh is made by mmdebstrap too.
   lintian desktop-file-utils appstream mmdebstrap man-db xdg-utils
 )
 # The full bench's peer editor; apostrophe imports chardet without depending on it. pandoc:

@@ -55,7 +55,8 @@ Suites: trixie-security
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 EOF
-  for file in "$out"/trixie-*/; do
+  # An older system, one left half made, and the build made in it go.
+  for file in "$out"/trixie-*/ "$out/tree/build"; do
     [ -d "$file" ] && "${sudo_cmd[@]}" rm -rf --one-file-system "$file"
   done
   say "Making a Debian 13 system with ${includes//,/ } (once, kept in $system)"
@@ -82,7 +83,7 @@ cp "$root/scripts/debian13-steps.sh" "$tree/steps.sh"
 say "Entering the Debian 13 system"
 start=$SECONDS
 "${sudo_cmd[@]}" unshare --mount --pid --fork sh -ec '
-  system=$1 tree=$2; shift 2
+  system=$1 tree=$2 jobs=$3; shift 3
   mount --make-rprivate /
   mount --bind "$system" "$system"
   mount --rbind /dev "$system/dev"
@@ -94,13 +95,13 @@ start=$SECONDS
   mount --bind "$tree" "$system/quillion"
   cp /etc/resolv.conf "$system/etc/resolv.conf"
   # npm there trusts the authorities this machine trusts (a proxy'"'"'s own among them).
-  cp /etc/ssl/certs/ca-certificates.crt "$system/tmp/host-authorities.crt"
+  cp /etc/ssl/certs/ca-certificates.crt "$system/tmp/host-authorities.crt" 2>/dev/null || :
   cd "$system"
   pivot_root . .host
   umount -l /.host
   exec /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
-    NODE_EXTRA_CA_CERTS=/tmp/host-authorities.crt ${QUILLION_JOBS:+QUILLION_JOBS=$QUILLION_JOBS} \
-    bash /quillion/steps.sh "$@"' - "$system" "$tree" "$@" 2>&1 | tee "$out/steps.log" && status=0 || status=$?
+    NODE_EXTRA_CA_CERTS=/tmp/host-authorities.crt ${jobs:+QUILLION_JOBS=$jobs} \
+    bash /quillion/steps.sh "$@"' - "$system" "$tree" "${QUILLION_JOBS:-}" "$@" 2>&1 | tee "$out/steps.log" && status=0 || status=$?
 grep -E '^[a-z].*: [0-9]+ s$' "$out/steps.log" >>"$out/times.txt" || true
 printf 'in the Debian 13 system, in all: %d s\n' $((SECONDS - start)) | tee -a "$out/times.txt"
 [ "$status" -eq 0 ] || { say "Debian 13: FAILED (the log: $out/steps.log)"; exit 1; }
