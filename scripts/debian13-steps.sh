@@ -35,9 +35,7 @@ timed "building" build
 
 say "Native tests, the real window and the journeys under Xvfb"
 native() {
-  # The install-list cases compare with this machine's packages, among which the Windows
-  # build's are left out on purpose.
-  (cd "$build" && ctest --output-on-failure --timeout 300 -j"$jobs" -E '^setup\.' "$@")
+  (cd "$build" && ctest --output-on-failure --timeout 300 -j"$jobs" "$@")
 }
 timed "native tests and journeys" native "$@"
 

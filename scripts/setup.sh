@@ -24,8 +24,9 @@ run_packages=(
   # An exported PDF's links are placed by its text (Poppler) and written in by qpdf.
   libpoppler-glib-dev libqpdf-dev
   nlohmann-json3-dev libsimdjson-dev libexpected-dev
-  # The version and release date of the package's files come from packaging/changelog.
-  dpkg-dev
+  # The version and release date of the package's files come from packaging/changelog; its
+  # manual and changelog are compressed with gzip (no longer essential from Debian 13 on).
+  dpkg-dev gzip
 )
 # The page's build needs Node.js 20.19 or newer; a machine that already has npm keeps its own.
 node_packages=(nodejs npm)
