@@ -45,6 +45,9 @@ version=$(dpkg-parsechangelog -l "$src/packaging/changelog" -S Version)
 deb="$build/quillion_${version}_amd64.deb"
 [ -f "$deb" ] || { echo "cpack made no $deb" >&2; exit 1; }
 echo "$(basename "$deb"): depends on $(dpkg-deb -f "$deb" Depends)"
+# As Debian 12's package is checked (scripts/test-package.sh), by Debian 13's own lintian.
+timed "lintian" lintian --display-info --pedantic --fail-on error,warning,info "$deb" \
+  2> >(grep -v '^running with root privileges is not recommended!$' >&2)
 
 say "Installing it with apt, opening a file through xdg-open, purging it"
 cp "$deb" /tmp/quillion.deb
