@@ -5,7 +5,6 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -176,32 +175,6 @@ bool copyAll(int from, int to) {
     }
 }
 
-namespace {
-
-std::atomic<void (*)(SaveStep)> saveStepHook{nullptr};
-
-const char* stepName(SaveStep step) {
-    switch (step) {
-        case SaveStep::copyingOldContent: return "copying-old-content";
-        case SaveStep::oldContentKept: return "old-content-kept";
-        case SaveStep::writtenInPlace: return "written-in-place";
-        case SaveStep::beforeRename: return "before-rename";
-    }
-    return "";
-}
-
-}  // namespace
-
-void setSaveStepHook(void (*hook)(SaveStep step)) { saveStepHook.store(hook); }
-
-void reachedSaveStep(SaveStep step) {
-    if (const auto hook = saveStepHook.load()) hook(step);
-    if (const char* pause = std::getenv("QUILLION_TEST_PAUSE_SAVE_AT");
-        pause != nullptr && std::strcmp(pause, stepName(step)) == 0) {
-        ::sleep(60);
-    }
-}
-
 void flushFolder(const std::string& folder) {
     FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (directory.get() >= 0) ::fsync(directory.get());
@@ -306,8 +279,8 @@ Result<std::optional<SaveResult>> replaceByRename(const std::string& path, int f
     if (!created) return fail("save " + path + ": " + created.error().message);
     FileDescriptor file = std::move(*created);
     // Only for the next start to remove it when a kill leaves it here: not worth a flush.
-    posix::SaveInFlight inFlight =
-        posix::SaveInFlight::record({folderPath + "/" + name, {}, folderPath + "/" + temporary}, false);
+    SaveInFlight inFlight =
+        SaveInFlight::record({folderPath + "/" + name, {}, folderPath + "/" + temporary}, false);
 
     const auto abandon = [&](int error) {
         ::unlinkat(folder, temporary.c_str(), 0);
@@ -329,7 +302,7 @@ Result<std::optional<SaveResult>> replaceByRename(const std::string& path, int f
         ::unlinkat(folder, temporary.c_str(), 0);
         return std::optional<SaveResult>(SaveResult{*refused, {}});
     }
-    posix::reachedSaveStep(posix::SaveStep::beforeRename);
+    reachedSaveStep(SaveStep::beforeRename);
     auto swap = expected.empty() ? Result<Swap>(Swap::unsupported)
                                  : swapIntoPlace(folder, folderPath, temporary, name, **now, path);
     if (!swap) return tl::unexpected(swap.error());
