@@ -2,12 +2,17 @@
 // program), and what the next start does about what they left.
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include "killed_save_win.hpp"
+#else
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "core/system/posix_files.hpp"
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -17,21 +22,22 @@
 #include "app_test_support.hpp"
 #include "core/app.hpp"
 #include "core/file_store/file_store.hpp"
-#include "core/system/posix_files.hpp"
+#include "core/file_store/save_in_flight.hpp"
 #include "data_home.hpp"
 #include "scratch.hpp"
-#endif
 
 namespace quillion {
 namespace {
 
-#ifndef _WIN32
 using testing::DataHome;
 using testing::namesIn;
 using testing::readFile;
 using testing::ScratchFolder;
 using testing::writeFile;
 
+#ifdef _WIN32
+using testing::saveKilledAt;
+#else
 // The step at which the hooks below act; set before the save, read by the hook.
 SaveStep stopAt = SaveStep::beforeRename;
 std::string slippedInFrom;  // the file the outside rename moves over the saved one
@@ -60,6 +66,7 @@ bool saveKilledAt(SaveStep step, const std::string& path, const std::string& con
     return child > 0 && ::waitpid(child, &status, 0) == child && WIFSIGNALED(status) &&
            WTERMSIG(status) == SIGKILL;
 }
+#endif
 
 std::string versionOf(const std::string& path) { return versionToken(*examinePath(path)); }
 
@@ -68,7 +75,7 @@ protected:
     ScratchFolder folder;
     ScratchFolder dataHome;
     DataHome home{dataHome.path()};
-    const std::string journal = dataHome / "quillion/saves-in-flight";
+    const std::string journal = dataHome / (std::string(testing::appFolder) + "/saves-in-flight");
 
     ~InterruptedSaveTest() override { setSaveStepHook(nullptr); }
 
@@ -140,7 +147,7 @@ TEST_F(InterruptedSaveTest, AFileReplacedSinceTheKillIsLeftAsItIsAndTheOldTextKe
     EXPECT_EQ(namesIn(folder.path()), before) << "the copy of the old text stays";
     std::string copy;
     for (const auto& name : before) {
-        if (name.starts_with(".notes.md.")) copy = folder / name;
+        if (name != "notes.md" && name != "other-name.md") copy = folder / name;
     }
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0], "Quillion was stopped while saving " + path +
@@ -150,6 +157,9 @@ TEST_F(InterruptedSaveTest, AFileReplacedSinceTheKillIsLeftAsItIsAndTheOldTextKe
     EXPECT_EQ(readFile(copy), "line 0000 of the earlier version, which is longer\n");
 }
 
+#ifndef _WIN32
+// Cut to length through a second descriptor while the save holds the file, which Windows'
+// sharing does not allow.
 TEST_F(InterruptedSaveTest, AnInPlaceSaveWhoseNewTextIsWholeKeepsItWithoutANotice) {
     // Killed after the cut: the file already is the new text; only the copy is left over.
     const std::string path = folder / "notes.md";
@@ -178,6 +188,7 @@ TEST_F(InterruptedSaveTest, AnInPlaceSaveWhoseNewTextIsWholeKeepsItWithoutANotic
     EXPECT_EQ(readFile(path), "new text\n");
     EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"notes.md", "other-name.md"}));
 }
+#endif
 
 TEST_F(InterruptedSaveTest, ARunningSaveIsNotTakenForAKilledOne) {
     // Another start while this save holds the file half written must leave it be.
@@ -215,6 +226,7 @@ TEST_F(InterruptedSaveTest, AKillDuringARenameSaveLeavesNoTemporaryAfterTheNextS
     }
 }
 
+#ifndef _WIN32
 TEST_F(InterruptedSaveTest, TheNextStartLeavesTemporariesItDidNotRecord) {
     // A user's own hidden file of the same pattern is no leftover of ours.
     writeFile(folder / "notes.md", "mine\n");

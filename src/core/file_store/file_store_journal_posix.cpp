@@ -40,7 +40,7 @@ std::string readRecord(int file) {
 
 SaveInFlight::HeldLock createLocked(const std::string& folder, std::string_view text,
                                                  bool durable) {
-    const std::string tag = posix::randomTag();
+    const std::string tag = randomTag();
     const std::string writing = folder + "/." + tag + ".new";
     const std::string path = folder + "/" + tag + ".json";
     posix::FileDescriptor file(

@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 #include <set>
 #include <utility>
 #include <vector>
@@ -111,15 +110,6 @@ bool copyExtendedAttributes(int from, int to) {
         }
     }
     return true;
-}
-
-std::string randomTag() {
-    static thread_local std::mt19937_64 generator{std::random_device{}()};
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string tag;
-    std::uint64_t bits = generator();
-    for (int i = 0; i < 12; ++i, bits >>= 4) tag += digits[bits & 0xF];
-    return tag;
 }
 
 std::size_t longestNameIn(int folder) {

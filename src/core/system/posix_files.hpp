@@ -67,9 +67,6 @@ std::optional<SaveOutcome> notExpected(const std::optional<FileFacts>& now,
 // be read, given or removed.
 bool copyExtendedAttributes(int from, int to);
 
-// Twelve hex digits, for names that must not collide.
-std::string randomTag();
-
 // The longest name the folder's file system takes, in bytes.
 std::size_t longestNameIn(int folder);
 
