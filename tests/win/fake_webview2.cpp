@@ -415,6 +415,20 @@ const ICoreWebView2WebMessageReceivedEventArgsVtbl messageTable = [] {
     return t;
 }();
 
+struct ProcessFailedArgs : Com<ICoreWebView2ProcessFailedEventArgsVtbl> {
+    COREWEBVIEW2_PROCESS_FAILED_KIND kind = COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED;
+    static bool answers(REFIID iid) { return IsEqualIID(iid, IID_ICoreWebView2ProcessFailedEventArgs); }
+};
+
+const ICoreWebView2ProcessFailedEventArgsVtbl processFailedTable = [] {
+    auto t = table<ProcessFailedArgs, ICoreWebView2ProcessFailedEventArgsVtbl>();
+    t.get_ProcessFailedKind = [](auto* self, COREWEBVIEW2_PROCESS_FAILED_KIND* kind) -> HRESULT {
+        *kind = of<ProcessFailedArgs>(self)->kind;
+        return S_OK;
+    };
+    return t;
+}();
+
 // --- The view and its controller ---
 
 struct View : Com<ICoreWebView2_7Vtbl> {
@@ -796,6 +810,15 @@ bool openWindow(std::size_t index, const std::wstring& uri) {
 
 std::optional<Response> fetch(std::size_t index, const std::wstring& uri, const std::wstring& range) {
     return viewAt(index).fetch(uri, range);
+}
+
+void pageUnresponsive(std::size_t index) {
+    View& target = viewAt(index);
+    auto* args = new ProcessFailedArgs;
+    args->lpVtbl = &processFailedTable;
+    args->kind = COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE;
+    target.processFailed.raise(target.com(), reinterpret_cast<ICoreWebView2ProcessFailedEventArgs*>(args));
+    release(reinterpret_cast<ICoreWebView2ProcessFailedEventArgs*>(args));
 }
 
 void postFromPage(std::size_t index, const std::wstring& source, const std::wstring& message, bool asJson) {

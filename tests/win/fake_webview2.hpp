@@ -72,6 +72,8 @@ bool openWindow(std::size_t index, const std::wstring& uri);
 // The page loads a resource; nothing when no filter of the layer's took the request (the
 // runtime would go to the network).
 std::optional<Response> fetch(std::size_t index, const std::wstring& uri, const std::wstring& range = L"");
+// The page's process stops answering for a while, as a page busy in a long loop does.
+void pageUnresponsive(std::size_t index);
 // A document at source posts message, as a string or (asJson) as JSON.
 void postFromPage(std::size_t index, const std::wstring& source, const std::wstring& message, bool asJson = false);
 

@@ -381,6 +381,17 @@ TEST_F(PageViewTest, MessagesThatAreNotThisPagesCallsReachNothing) {
     }
 }
 
+TEST_F(PageViewTest, APageThatStopsAnsweringForAWhileIsWaitedFor) {
+    open();
+    // A crashed page ends the program after a message box; a busy one may recover, so the
+    // program goes on (a message box here would hold the test until its time is up).
+    fake::pageUnresponsive(0);
+    fake::settle();
+    EXPECT_FALSE(fake::view(0).closed);
+    const auto answer = call(pageAddress, {{"secret", secret}, {"method", "GetStartupDocument"}, {"args", nlohmann::json::array()}});
+    EXPECT_EQ(answer, (nlohmann::json{{"ok", true}, {"value", nullptr}}));
+}
+
 TEST_F(PageViewTest, ServesTheDocumentsPicturesOnTheMediaOriginWithThisLaunchsToken) {
     open();
     Scratch scratch;
