@@ -16,6 +16,8 @@
 #include <regex>
 #include <utility>
 
+#include "core/wide_text_win.hpp"
+
 namespace quillion::testing::fake_webview2 {
 namespace {
 
@@ -27,22 +29,6 @@ wchar_t* taskString(const std::wstring& text) {
     auto* copy = static_cast<wchar_t*>(::CoTaskMemAlloc((text.size() + 1) * sizeof(wchar_t)));
     std::copy(text.c_str(), text.c_str() + text.size() + 1, copy);
     return copy;
-}
-
-std::string narrow(const std::wstring& text) {
-    if (text.empty()) return {};
-    const int size = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(size), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr, nullptr);
-    return out;
-}
-
-std::wstring widen(const std::string& text) {
-    if (text.empty()) return {};
-    const int size = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring out(static_cast<std::size_t>(size), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size);
-    return out;
 }
 
 // An object of one interface family: the table first, as COM lays it out; Object says which
@@ -322,7 +308,7 @@ std::string readAll(IStream* stream) {
 
 std::map<std::string, std::string> headerFields(const std::wstring& text) {
     std::map<std::string, std::string> fields;
-    const std::string lines = narrow(text);
+    const std::string lines = toUtf8(text);
     std::size_t start = 0;
     while (start < lines.size()) {
         std::size_t end = lines.find("\r\n", start);
@@ -552,7 +538,7 @@ bool View::navigate(const std::wstring& uri) {
                 static const std::regex scriptTag(R"re(<script\b[^>]*\bsrc="([^"]+)")re");
                 for (std::sregex_iterator tag(document->body.begin(), document->body.end(), scriptTag), end;
                      tag != end; ++tag) {
-                    std::wstring address = widen((*tag)[1].str());
+                    std::wstring address = toWide((*tag)[1].str());
                     if (address.starts_with(L"/")) address = originOf(uri) + address;
                     const auto script = fetch(address, L"");
                     record->documentLog.push_back(L"page script " + address + L" " +
@@ -644,7 +630,7 @@ const ICoreWebView2_7Vtbl viewTable = [] {
         HANDLE file = ::CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         const BOOL written = file != INVALID_HANDLE_VALUE;
         if (written) {
-            const std::string text = "%PDF-1.4\n% " + narrow(view->record->source) + "\n";
+            const std::string text = "%PDF-1.4\n% " + toUtf8(view->record->source) + "\n";
             DWORD wrote = 0;
             ::WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &wrote, nullptr);
             ::CloseHandle(file);

@@ -265,7 +265,8 @@ TEST_F(PageViewTest, ServesTheEmbeddedPageOnItsOriginWithItsTypes) {
     }
     EXPECT_TRUE(std::string(script->mimeType).ends_with("javascript")) << script->mimeType;
     // Addresses that only look like the page's are left to the network, which has none.
-    for (const wchar_t* other : {L"https://app.quillion.invalid.example/index.html", L"https://example.invalid/index.html"}) {
+    for (const wchar_t* other :
+         {L"https://app.quillion.invalid.example/index.html", L"https://example.invalid/index.html"}) {
         EXPECT_FALSE(fake::fetch(0, other).has_value()) << toUtf8(other);
     }
 }
@@ -296,7 +297,8 @@ TEST_F(PageViewTest, OutsideAddressesGoToTheSystemsHandlerAndThePageStays) {
             EXPECT_FALSE(fake::followLink(0, c.address)) << "the page was replaced";
         }
         EXPECT_EQ(handedToSystem,
-                  c.handedOver ? std::vector<std::wstring>{L"open " + std::wstring(c.address)} : std::vector<std::wstring>{});
+                  c.handedOver ? std::vector<std::wstring>{L"open " + std::wstring(c.address)}
+                               : std::vector<std::wstring>{});
     }
     fake::settle();
     EXPECT_EQ(fake::view(0).source, pageAddress);
@@ -388,7 +390,8 @@ TEST_F(PageViewTest, APageThatStopsAnsweringForAWhileIsWaitedFor) {
     fake::pageUnresponsive(0);
     fake::settle();
     EXPECT_FALSE(fake::view(0).closed);
-    const auto answer = call(pageAddress, {{"secret", secret}, {"method", "GetStartupDocument"}, {"args", nlohmann::json::array()}});
+    const auto answer =
+        call(pageAddress, {{"secret", secret}, {"method", "GetStartupDocument"}, {"args", nlohmann::json::array()}});
     EXPECT_EQ(answer, (nlohmann::json{{"ok", true}, {"value", nullptr}}));
 }
 
