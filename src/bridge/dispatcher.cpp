@@ -4,6 +4,9 @@
 #include <optional>
 #include <variant>
 
+#include "bridge/gate.hpp"
+#include "bridge/scripts.hpp"
+
 namespace quillion::bridge {
 namespace {
 
@@ -218,6 +221,14 @@ Answer Dispatcher::call(std::string_view method, const nlohmann::json& args) con
         return rejected("error parsing arguments: " + *error);
     }
     return found->run(app_, decoded);
+}
+
+std::optional<std::string> Dispatcher::answerMessage(std::string body, std::string_view pageUri,
+                                                     std::string_view secret) const {
+    const auto message = acceptCall(body, pageUri, secret);
+    std::string().swap(body);
+    if (!message) return std::nullopt;
+    return encodeAnswer(call(message->method, message->args));
 }
 
 }  // namespace quillion::bridge

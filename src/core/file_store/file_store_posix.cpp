@@ -14,7 +14,6 @@
 
 #include "core/system/posix_files.hpp"
 #include "core/paths.hpp"
-#include "core/system/text_buffer.hpp"
 
 namespace quillion {
 namespace posix {
@@ -322,31 +321,14 @@ Result<std::string> readWholeFile(const std::string& path, std::int64_t maxBytes
     if (::fstat(file.get(), &facts) != 0) return systemError("open", path, errno);
     if (!S_ISREG(facts.st_mode)) return fail(notARegularFile("open", path));
     if (read != nullptr) *read = posix::factsOf(facts);
-    // Sized by the file's facts so that a file that does not change is read in one call
-    // into its final buffer; a file still growing goes on through the small buffer below.
-    std::string content;
-    if (facts.st_size > 0 && facts.st_size <= maxBytes) {
-        reserveText(content, static_cast<std::size_t>(facts.st_size));
-        content.resize(static_cast<std::size_t>(facts.st_size));
-    }
-    std::size_t filled = 0;
-    char buffer[1 << 16];
-    for (;;) {
-        const bool sized = filled < content.size();
-        char* const into = sized ? content.data() + filled : buffer;
-        const std::size_t room = sized ? content.size() - filled : sizeof buffer;
-        const ssize_t got = ::read(file.get(), into, room);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return systemError("read", path, errno);
-        }
-        if (got == 0) break;
-        if (static_cast<std::int64_t>(filled) + got > maxBytes) return fail(tooLargeMessage);
-        if (!sized) content.append(buffer, static_cast<std::size_t>(got));
-        filled += static_cast<std::size_t>(got);
-    }
-    content.resize(filled);
-    return content;
+    return readWholeFileThrough(facts.st_size, maxBytes, tooLargeMessage,
+                                [&](char* into, std::size_t room) -> Result<std::size_t> {
+                                    for (;;) {
+                                        const ssize_t got = ::read(file.get(), into, room);
+                                        if (got >= 0) return static_cast<std::size_t>(got);
+                                        if (errno != EINTR) return systemError("read", path, errno);
+                                    }
+                                });
 }
 
 Result<void> createFolders(const std::string& folder) {

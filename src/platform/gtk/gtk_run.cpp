@@ -29,6 +29,7 @@
 #include "platform/gtk/gtk_uri_scheme.hpp"
 #include "platform/gtk/gtk_version.hpp"
 #include "platform/gtk/gtk_window.hpp"
+#include "platform/run.hpp"
 
 namespace quillion::gtk {
 namespace {
@@ -230,3 +231,15 @@ RunEnd Run(App& app, int argc, char** argv) {
 }
 
 }  // namespace quillion::gtk
+
+namespace quillion {
+
+std::vector<std::string> commandLineArguments(int argc, char** argv) {
+    return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+}
+
+RunEnd runShell(App& app, int argc, char** argv, void (*)(const std::string&)) {
+    return gtk::Run(app, argc, argv);
+}
+
+}  // namespace quillion
