@@ -18,7 +18,19 @@ struct Answer {
     std::string error;             // the rejection text when !ok
 };
 
-// Names of the bound methods of window.bridge.app.App, in a fixed order.
+// What a call's argument must be. optionalText: a text the call may leave off, only after
+// every other parameter.
+enum class Parameter { text, optionalText };
+
+struct BoundCall {
+    std::string name;
+    std::vector<Parameter> parameters;
+};
+
+// The calls of window.bridge.app.App, as the dispatcher's table declares them, in its order:
+// the one list of what the page may call.
+const std::vector<BoundCall>& boundCalls();
+// Their names, in the same order.
 const std::vector<std::string>& boundMethodNames();
 
 class Dispatcher {

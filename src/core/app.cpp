@@ -63,8 +63,6 @@ const EmbeddedTree& App::Assets() const { return assets_; }
 
 void App::Startup(Shell* ctx) { ctx_.store(ctx); }
 
-void App::Shutdown(Shell*) {}
-
 void App::emit(std::string_view name, const nlohmann::ordered_json& payload) {
     if (Shell* shell = ctx_.load()) shell->emit(name, payload);
 }

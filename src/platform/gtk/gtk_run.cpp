@@ -158,7 +158,6 @@ RunEnd Run(App& app, int argc, char** argv) {
     BackgroundWork& work = parts->work;
     SerialQueue& handOvers = parts->handOvers;
     GObjectPtr<WebKitNetworkSession> session;
-    bool started = false;
     int status = 0;
     bool settled = true;
     std::string pageCrash;
@@ -167,7 +166,6 @@ RunEnd Run(App& app, int argc, char** argv) {
         WindowOpener opener{app, shell, parts->bridge, work, handOvers, main, inspector, {}, {}, {}};
         LaunchHandlers handlers;
         handlers.firstLaunch = [&](GtkApplication* application) {
-            started = true;
             addBuildTreeIcons();
             nameWindowClass();
             WebKitWebContext* context = webkit_web_context_get_default();
@@ -200,9 +198,6 @@ RunEnd Run(App& app, int argc, char** argv) {
         status = launcher.run(argc, argv);
 
         shell.close();
-        if (started) {
-            app.Shutdown(&shell);
-        }
         const Deadline deadline = std::chrono::steady_clock::now() + shutdownGrace;
         const bool handOversEnded = handOvers.stop(deadline);
         settled = work.waitForAll(deadline) && handOversEnded;

@@ -133,7 +133,6 @@ RunEnd Run(App& app, const std::vector<std::string>& args, void (*log)(const std
 
     runMessageLoop();
     shell.close();
-    app.Shutdown(&shell);
     const auto deadline = std::chrono::steady_clock::now() + shutdownGrace;
     const bool handOversEnded = p.handOvers.stop(deadline);
     const bool callsEnded = p.work.waitForAll(deadline);
