@@ -10,7 +10,7 @@
 #include "core/export/paper_size.hpp"
 #include "core/recovery/next_start_notices.hpp"
 #include "core/paths.hpp"
-#include "core/system/private_files.hpp"
+#include "core/file_store/private_files.hpp"
 #include "core/export/private_temporary_folder.hpp"
 #include "core/recovery/recovered_edits.hpp"
 #include "core/file_store/save_queue.hpp"
