@@ -105,6 +105,8 @@ private:
     // it names no file).
     static std::pair<std::string, std::string> dialogPlace(const std::string& suggestedPath,
                                                            std::string fallbackName);
+    // The shell Startup handed over; "application is not ready" before that.
+    Result<Shell*> readyShell() const;
     void emit(std::string_view name, const nlohmann::ordered_json& payload);
 
     std::atomic<Shell*> ctx_{nullptr};
