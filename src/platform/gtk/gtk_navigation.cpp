@@ -22,11 +22,12 @@ void openWithSystem(GtkWidget* widget, const char* uri) {
         g_strdup(uri));
 }
 
-// Whether the main frame may go to the action's address; hands it to the system when it
-// is a link the user followed to an outside address.
-bool allowAndRoute(WebKitWebView* view, WebKitNavigationAction* action) {
+// Whether the frame may go to the action's address (decided by decide); hands it to the
+// system when it is a link the user followed to an outside address.
+template <typename Decide>
+bool allowAndRoute(WebKitWebView* view, WebKitNavigationAction* action, Decide decide) {
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    switch (bridge::decideNavigation(uri ? uri : "")) {
+    switch (decide(uri ? uri : "")) {
     case bridge::NavigationDecision::allow:
         return true;
     case bridge::NavigationDecision::openExternally:
@@ -42,13 +43,19 @@ bool allowAndRoute(WebKitWebView* view, WebKitNavigationAction* action) {
     return false;
 }
 
+// A new window is never opened: only where its address may go counts.
+bool allowAndRoute(WebKitWebView* view, WebKitNavigationAction* action) {
+    return allowAndRoute(view, action, bridge::decideNavigation);
+}
+
 gboolean onDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision,
-                        WebKitPolicyDecisionType type, gpointer) {
+                        WebKitPolicyDecisionType type, gpointer data) {
     switch (type) {
     case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
         auto* action = webkit_navigation_policy_decision_get_navigation_action(
             WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-        if (allowAndRoute(view, action)) {
+        auto& mainFrame = *static_cast<bridge::MainFrameNavigations*>(data);
+        if (allowAndRoute(view, action, [&](std::string_view uri) { return mainFrame.decide(uri); })) {
             webkit_policy_decision_use(decision);
         } else {
             webkit_policy_decision_ignore(decision);
@@ -99,7 +106,9 @@ gboolean onDrop(GtkDropTarget*, const GValue* value, double, double, gpointer da
 }  // namespace
 
 void installNavigationPolicy(WebKitWebView* view) {
-    g_signal_connect(view, "decide-policy", G_CALLBACK(onDecidePolicy), nullptr);
+    g_signal_connect_data(view, "decide-policy", G_CALLBACK(onDecidePolicy), new bridge::MainFrameNavigations,
+                          [](gpointer data, GClosure*) { delete static_cast<bridge::MainFrameNavigations*>(data); },
+                          GConnectFlags(0));
     g_signal_connect(view, "create", G_CALLBACK(onCreate), nullptr);
 }
 

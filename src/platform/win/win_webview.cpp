@@ -110,6 +110,7 @@ struct PageView::State : std::enable_shared_from_this<PageView::State> {
     ComRef<ICoreWebView2Controller> controller;
     ComRef<ICoreWebView2> view;
     bool firstLoadDone = false;
+    bridge::MainFrameNavigations mainFrame;
     std::function<void(std::string)> finished;
 
     State(App& app, HWND window, std::string secret, WebViewHooks hooks)
@@ -363,7 +364,7 @@ HRESULT PageView::State::navigate(ICoreWebView2NavigationStartingEventArgs* args
     wchar_t* uri = nullptr;
     args->get_Uri(&uri);
     const std::string address = takeString(uri);
-    switch (bridge::decideNavigation(asBridgeAddress(address))) {
+    switch (mainFrame.decide(asBridgeAddress(address))) {
         case bridge::NavigationDecision::allow:
             return S_OK;
         case bridge::NavigationDecision::openExternally:
