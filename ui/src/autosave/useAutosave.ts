@@ -134,8 +134,14 @@ export function useAutosave(
       const edits = unsavedAtClose(document, dirty, awaited, lastRun.current);
       return edits ? keepUnsavedEdits(edits, writes) : {};
     };
+    window.quillionUnsavedAtClose = () => {
+      const { document, dirty } = shown.current;
+      const edits = unsavedAtClose(document, dirty, undefined);
+      return edits ? { name: edits.name, text: edits.fileText } : null;
+    };
     return () => {
       delete window.quillionBeforeClose;
+      delete window.quillionUnsavedAtClose;
     };
   }, [writes]);
 }
