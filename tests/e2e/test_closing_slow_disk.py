@@ -10,6 +10,7 @@ import unittest
 from pathlib import Path
 
 from journey import Journey
+import x11
 from app_home import wait_for
 
 WHY = "the disk had not finished saving them when the window closed"
@@ -31,7 +32,9 @@ def renames_held_up(pid: int, folder: Path, injection: str):
         wait_for(all_threads_traced, 20, what="strace to attach to every thread of the program")
         yield
     finally:
-        tracer.terminate()
+        # Killed, not asked: strace still holding a call may not end, and the kernel lets
+        # go of every thread it traced when it dies.
+        tracer.kill()
         tracer.wait()
 
 
@@ -45,15 +48,23 @@ class ClosingOnASlowDisk(Journey):
         folder = self.home.data / "quillion" / "recovered"
         return sorted(folder.iterdir()) if folder.is_dir() else []
 
-    def close_while_renames_are_held_up(self, injection: str, timeout: float):
-        """The exit status and the error stream of a close while renames are held up."""
+    def close_while_renames_are_held_up(self, injection: str, last_words: str | None = None):
+        """The exit status and the error stream of a close while renames are held up; with
+        last_words, renames are held up until the program has said them."""
         notes = self.home.write("notes.md", "# Notes\n")
         app = self.start_and_settle(str(notes), notice="Opened notes.md")
         with renames_held_up(app.process.pid, notes.parent, injection):
             # Typed and closed within the autosave delay: the close's own save is held up.
             app.type_into_editor("my words")
-            status = app.close(timeout=timeout)
-        return status, self.home.errors_of(app.process)
+            if last_words is None:
+                return app.close(timeout=30), self.home.errors_of(app.process)
+            app.page.inspector.close()
+            x11.request_close(app.window)
+            # A thread strace holds cannot end, so the process cannot either: strace lets go
+            # once the program has given up on the save.
+            wait_for(lambda: last_words in self.home.errors_of(app.process), 90,
+                     what=f"the program to say {last_words!r}")
+        return app.process.wait(30), self.home.errors_of(app.process)
 
     def assert_the_words_are_recovered_and_the_next_start_says_so(self) -> None:
         kept = self.recovered()
@@ -63,10 +74,18 @@ class ClosingOnASlowDisk(Journey):
         app.page.wait(app.page.notice, f"Kept your edits in {kept[0]} ({WHY})")
 
     def test_a_save_that_fails_after_5_s_leaves_the_words_in_the_recovered_folder(self):
-        status, _ = self.close_while_renames_are_held_up("delay_enter=5s:error=EIO", timeout=30)
+        status, _ = self.close_while_renames_are_held_up("delay_enter=5s:error=EIO")
         self.assertEqual(status, 0)
         self.assertEqual((self.home.files / "notes.md").read_bytes(), b"# Notes\n")
         self.assertEqual(sorted(p.name for p in self.home.files.iterdir()), ["notes.md"])
+        self.assert_the_words_are_recovered_and_the_next_start_says_so()
+
+    def test_a_save_that_never_ends_leaves_the_words_in_the_recovered_folder(self):
+        status, _ = self.close_while_renames_are_held_up(
+            "delay_enter=1000s", last_words="a save was still writing when Quillion had to end")
+        # A save still hangs: the program said so, and ends with an error.
+        self.assertEqual(status, 1)
+        self.assertEqual((self.home.files / "notes.md").read_bytes(), b"# Notes\n")
         self.assert_the_words_are_recovered_and_the_next_start_says_so()
 
 
