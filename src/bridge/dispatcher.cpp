@@ -135,6 +135,9 @@ const std::vector<Method>& methods() {
              app.ShowWindow();
              return resolved(nullptr);
          }},
+        {"OpenLinkedFile", {text}, [](App& app, const Arguments& args) {
+             return answerWith(app.OpenLinkedFile(args.text(0)));
+         }},
         {"Quit", {}, [](App& app, const Arguments&) {
              app.Quit();
              return resolved(nullptr);

@@ -1,5 +1,7 @@
 #include "platform/gtk/gtk_navigation.hpp"
 
+#include <memory>
+
 #include "bridge/navigation.hpp"
 #include "platform/gtk/gtk_object.hpp"
 #include "platform/gtk/gtk_script_tiers.hpp"
@@ -7,19 +9,10 @@
 namespace quillion::gtk {
 namespace {
 
-void openWithSystem(GtkWidget* widget, const char* uri) {
-    auto launchContext = adopt(gdk_display_get_app_launch_context(gtk_widget_get_display(widget)));
-    keepScriptTiersFromLaunch(G_APP_LAUNCH_CONTEXT(launchContext.get()));
-    g_app_info_launch_default_for_uri_async(
-        uri, G_APP_LAUNCH_CONTEXT(launchContext.get()), nullptr,
-        [](GObject*, GAsyncResult* result, gpointer uri) {
-            g_autofree char* address = static_cast<char*>(uri);
-            g_autoptr(GError) error = nullptr;
-            if (!g_app_info_launch_default_for_uri_finish(result, &error)) {
-                g_warning("Could not open %s: %s", address, error->message);
-            }
-        },
-        g_strdup(uri));
+void openWithSystem(GtkWidget*, const char* uri) {
+    launchDefaultFor(uri, [address = std::string(uri)](Result<void> launched) {
+        if (!launched) g_warning("Could not open %s: %s", address.c_str(), launched.error().message.c_str());
+    });
 }
 
 // Whether the frame may go to the action's address (decided by decide); hands it to the
@@ -104,6 +97,24 @@ gboolean onDrop(GtkDropTarget*, const GValue* value, double, double, gpointer da
 }
 
 }  // namespace
+
+void launchDefaultFor(const std::string& uri, std::function<void(Result<void>)> done) {
+    auto launchContext = adopt(gdk_display_get_app_launch_context(gdk_display_get_default()));
+    keepScriptTiersFromLaunch(G_APP_LAUNCH_CONTEXT(launchContext.get()));
+    g_app_info_launch_default_for_uri_async(
+        uri.c_str(), G_APP_LAUNCH_CONTEXT(launchContext.get()), nullptr,
+        [](GObject*, GAsyncResult* result, gpointer data) {
+            std::unique_ptr<std::function<void(Result<void>)>> done(
+                static_cast<std::function<void(Result<void>)>*>(data));
+            g_autoptr(GError) error = nullptr;
+            if (!g_app_info_launch_default_for_uri_finish(result, &error)) {
+                (*done)(fail(error->message));
+                return;
+            }
+            (*done)({});
+        },
+        new std::function<void(Result<void>)>(std::move(done)));
+}
 
 void installNavigationPolicy(WebKitWebView* view) {
     g_signal_connect_data(view, "decide-policy", G_CALLBACK(onDecidePolicy), new bridge::MainFrameNavigations,

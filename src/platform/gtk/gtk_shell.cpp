@@ -5,6 +5,7 @@
 #include "bridge/scripts.hpp"
 #include "platform/gtk/gtk_dialogs.hpp"
 #include "platform/gtk/gtk_main_thread.hpp"
+#include "platform/gtk/gtk_navigation.hpp"
 #include "platform/gtk/gtk_pdf_links.hpp"
 #include "platform/gtk/gtk_print.hpp"
 
@@ -107,6 +108,27 @@ void GtkShell::quit() {
             gtk_window_close(main_.window);
         }
     });
+}
+
+Result<void> GtkShell::openWithDefaultProgram(const std::string& path) {
+    {
+        std::lock_guard lock(mu_);
+        if (closed_) return fail("the window has closed");
+    }
+    g_autoptr(GFile) file = g_file_new_for_path(path.c_str());
+    g_autofree char* uri = g_file_get_uri(file);
+    auto answer = std::make_shared<std::promise<Result<void>>>();
+    auto answered = answer->get_future();
+    runOnMainThread([answer, uri = std::string(uri)] {
+        launchDefaultFor(uri, [answer](Result<void> launched) { answer->set_value(std::move(launched)); });
+    });
+    // The desktop answers within moments; a main loop that has ended never runs the launch.
+    if (answered.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+        return fail("the desktop did not answer when asked to open " + path);
+    }
+    auto launched = answered.get();
+    if (!launched) return fail("Could not open " + path + ": " + launched.error().message);
+    return launched;
 }
 
 FileWatcher* GtkShell::fileWatcher() { return &watcher_; }

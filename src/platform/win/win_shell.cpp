@@ -2,6 +2,8 @@
 
 #include <future>
 
+#include <shellapi.h>
+
 #include "bridge/scripts.hpp"
 #include "core/export_format.hpp"
 #include "core/file_store.hpp"
@@ -131,6 +133,16 @@ Result<bool> WinShell::printWithDialog(const std::string& html, const std::strin
 
 void WinShell::quit() {
     thread_.post([this] { window_.requestClose(); });
+}
+
+Result<void> WinShell::openWithDefaultProgram(const std::string& path) {
+    // The shell's open verb, as a double click in Explorer; what would run was refused
+    // before this.
+    const auto result = reinterpret_cast<INT_PTR>(
+        ::ShellExecuteW(nullptr, L"open", toWide(path).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    if (result > 32) return {};
+    if (result == SE_ERR_NOASSOC) return fail("Could not open " + path + ": no program is set to open files of its type");
+    return fail("Could not open " + path + ": " + systemMessage(::GetLastError()));
 }
 
 void WinShell::close() {
