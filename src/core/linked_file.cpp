@@ -70,13 +70,12 @@ Result<void> checkLinkedFile(const std::string& path) {
     // The name the link shows and the name of the file it ends at both count.
     const fs::path target = fs::canonical(file, error);
     const std::string names[] = {path, error ? path : toUtf8Path(target)};
+    // Windows' program types count everywhere: a desktop with wine or a Java runtime runs
+    // a .exe or a .jar as its default program.
+    const char* pathExt = nativePathFlavour == PathFlavour::windows ? std::getenv("PATHEXT") : nullptr;
     for (const std::string& name : names) {
-        if constexpr (nativePathFlavour == PathFlavour::windows) {
-            const char* pathExt = std::getenv("PATHEXT");
-            if (runsOnWindows(name, pathExt ? pathExt : "")) return refused(path);
-        } else if (extensionOf(name) == ".desktop") {
-            return refused(path);
-        }
+        if (runsOnWindows(name, pathExt ? pathExt : "")) return refused(path);
+        if (nativePathFlavour != PathFlavour::windows && extensionOf(name) == ".desktop") return refused(path);
     }
     const bool executable = (status.permissions() & (fs::perms::owner_exec | fs::perms::group_exec |
                                                      fs::perms::others_exec)) != fs::perms::none;

@@ -10,7 +10,8 @@
 namespace quillion {
 
 // Nothing when the file at path (absolute, already normalised) may be opened from a link;
-// else a sentence for the user: there is no file there, or it would run.
+// else a sentence for the user: there is no file there, or it would run (on POSIX: an
+// executable file, a .desktop launcher; everywhere: the types runsOnWindows names).
 Result<void> checkLinkedFile(const std::string& path);
 
 // Whether Windows would run a file of this name rather than open it: its extension is one

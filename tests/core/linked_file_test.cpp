@@ -54,13 +54,14 @@ TEST(CheckLinkedFile, OpensDocumentsAndFoldersNeverProgramsOrLaunchers) {
     const std::string program = make("tool", owner_read | owner_exec);
     const std::string groupRuns = make("report.pdf", owner_read | group_exec);
     const std::string launcher = make("editor.DESKTOP", owner_read | owner_write);
+    const std::string forWine = make("setup.exe", owner_read | owner_write);
     fs::create_symlink(launcher, folder / "innocent.txt");
     fs::create_symlink(program, folder / "program-link.png");
     fs::create_directory(folder / "sub");
 
     EXPECT_TRUE(checkLinkedFile(picture));
     EXPECT_TRUE(checkLinkedFile((folder / "sub").string()));
-    for (const std::string& runs : {program, groupRuns, launcher, (folder / "innocent.txt").string(),
+    for (const std::string& runs : {program, groupRuns, launcher, forWine, (folder / "innocent.txt").string(),
                                     (folder / "program-link.png").string()}) {
         const auto checked = checkLinkedFile(runs);
         ASSERT_FALSE(checked) << runs;
