@@ -12,18 +12,14 @@
 
 #include "core/app.hpp"
 #include "core/embedded_tree.hpp"
-#include "core/local_time.hpp"
-#include "core/run_end.hpp"
+#include "core/program_files.hpp"
+#include "core/system/local_time.hpp"
+#include "core/shell/run_end.hpp"
 #ifdef _WIN32
 #include "platform/win/win_run.hpp"
 #else
 #include "platform/gtk/gtk_run.hpp"
 #endif
-
-namespace quillion {
-// The files compiled into this executable; defined by the build (see cmake/Gtk.cmake).
-std::span<const EmbeddedFile> programFiles();
-}  // namespace quillion
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/media_file.hpp"
+#include "core/media/media_file.hpp"
 
 namespace quillion::bridge {
 

@@ -3,18 +3,18 @@
 #include <ctime>
 #include <limits>
 
-#include "core/edited_here_name.hpp"
-#include "core/export_format.hpp"
-#include "core/file_store.hpp"
-#include "core/linked_file.hpp"
-#include "core/local_time.hpp"
-#include "core/paper_size.hpp"
-#include "core/next_start_notices.hpp"
+#include "core/recovery/edited_here_name.hpp"
+#include "core/export/export_format.hpp"
+#include "core/file_store/file_store.hpp"
+#include "core/shell/linked_file.hpp"
+#include "core/system/local_time.hpp"
+#include "core/export/paper_size.hpp"
+#include "core/recovery/next_start_notices.hpp"
 #include "core/paths.hpp"
-#include "core/private_files.hpp"
-#include "core/private_temporary_folder.hpp"
-#include "core/recovered_edits.hpp"
-#include "core/save_queue.hpp"
+#include "core/system/private_files.hpp"
+#include "core/export/private_temporary_folder.hpp"
+#include "core/recovery/recovered_edits.hpp"
+#include "core/file_store/save_queue.hpp"
 
 namespace quillion {
 namespace {
@@ -50,7 +50,13 @@ App::App(EmbeddedTree assets, std::string startupFile, std::string dataFolder)
       startupFile_(std::move(startupFile)),
       watch_([this](const std::string& path) { emit("document:changed", path); }),
       dataFolder_(std::move(dataFolder)),
-      notices_(dataFolder_) {}
+      notices_(dataFolder_) {
+    // What a killed run left half done is put right before the page opens anything; kept
+    // as notices in the data folder, so that a run that ends before its page shows them
+    // (a second launch handing over) still passes them on.
+    for (const std::string& notice : finishInterruptedSaves()) notices_.add(notice);
+    PrivateTemporaryFolder::removeLeftovers("quillion-export-");
+}
 
 Result<std::unique_ptr<App>> App::New(const EmbeddedTree& embedded,
                                       const std::vector<std::string>& args) {

@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "core/document.hpp"
-#include "core/document_watch.hpp"
+#include "core/outside_changes/document_watch.hpp"
 #include "core/embedded_tree.hpp"
 #include "core/error.hpp"
-#include "core/file_store.hpp"
-#include "core/next_start_notices.hpp"
-#include "core/shell.hpp"
+#include "core/file_store/file_store.hpp"
+#include "core/recovery/next_start_notices.hpp"
+#include "core/shell/shell.hpp"
 
 namespace quillion {
 

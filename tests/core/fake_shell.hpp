@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/shell.hpp"
+#include "core/shell/shell.hpp"
 
 namespace quillion::testing {
 

@@ -5,9 +5,9 @@
 #include <cstdlib>
 
 #include "app_test_support.hpp"
-#include "core/file_store.hpp"
-#include "core/local_time.hpp"
-#include "core/wide_text_win.hpp"
+#include "core/file_store/file_store.hpp"
+#include "core/system/local_time.hpp"
+#include "core/system/wide_text_win.hpp"
 #include "scratch.hpp"
 
 namespace quillion {

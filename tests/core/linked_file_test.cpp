@@ -1,4 +1,4 @@
-#include "core/linked_file.hpp"
+#include "core/shell/linked_file.hpp"
 
 #include <filesystem>
 

@@ -30,7 +30,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/paths.hpp"
-#include "core/wide_text_win.hpp"
+#include "core/system/wide_text_win.hpp"
 #include "platform/win/win_loss_message.hpp"
 #include "platform/win/win_run.hpp"
 #include "platform/win/win_shell.hpp"

@@ -9,7 +9,7 @@
 #include <webkit/webkit.h>
 
 #include "bridge/gate.hpp"
-#include "core/background_work.hpp"
+#include "core/shell/background_work.hpp"
 #include "platform/gtk/gtk_application.hpp"
 #include "platform/gtk/gtk_automation.hpp"
 #include "platform/gtk/gtk_bridge.hpp"

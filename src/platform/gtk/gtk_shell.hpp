@@ -6,7 +6,7 @@
 #include <mutex>
 #include <set>
 
-#include "core/shell.hpp"
+#include "core/shell/shell.hpp"
 #include "platform/gtk/gtk_file_watcher.hpp"
 #include "platform/gtk/gtk_main_window.hpp"
 

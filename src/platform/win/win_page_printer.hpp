@@ -13,7 +13,7 @@
 #include <string>
 
 #include "core/error.hpp"
-#include "core/paper_size.hpp"
+#include "core/export/paper_size.hpp"
 
 namespace quillion::win {
 

@@ -11,8 +11,8 @@
 
 #include "bridge/close_report.hpp"
 #include "bridge/gate.hpp"
-#include "core/background_work.hpp"
-#include "core/wide_text_win.hpp"
+#include "core/shell/background_work.hpp"
+#include "core/system/wide_text_win.hpp"
 #include "platform/win/win_loss_message.hpp"
 #include "platform/win/win_runtime.hpp"
 #include "platform/win/win_shell.hpp"

@@ -5,11 +5,11 @@
 #include <shellapi.h>
 
 #include "bridge/scripts.hpp"
-#include "core/export_format.hpp"
-#include "core/file_store.hpp"
+#include "core/export/export_format.hpp"
+#include "core/file_store/file_store.hpp"
 #include "core/paths.hpp"
-#include "core/private_temporary_folder.hpp"
-#include "core/wide_text_win.hpp"
+#include "core/export/private_temporary_folder.hpp"
+#include "core/system/wide_text_win.hpp"
 #include "platform/win/win_dialogs.hpp"
 
 namespace quillion::win {

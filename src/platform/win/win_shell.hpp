@@ -7,7 +7,7 @@
 #include <mutex>
 #include <set>
 
-#include "core/shell.hpp"
+#include "core/shell/shell.hpp"
 #include "platform/win/win_window.hpp"
 #include "platform/win/win_window_thread.hpp"
 

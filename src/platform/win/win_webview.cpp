@@ -13,7 +13,7 @@
 #include "bridge/gate.hpp"
 #include "bridge/navigation.hpp"
 #include "bridge/scripts.hpp"
-#include "core/wide_text_win.hpp"
+#include "core/system/wide_text_win.hpp"
 #include "platform/win/win_com_handler.hpp"
 #include "platform/win/win_media_stream.hpp"
 #include "platform/win/win_page_address.hpp"

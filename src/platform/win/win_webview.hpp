@@ -15,7 +15,7 @@
 #include "bridge/close_report.hpp"
 #include "core/app.hpp"
 #include "core/error.hpp"
-#include "core/paper_size.hpp"
+#include "core/export/paper_size.hpp"
 
 namespace quillion::win {
 

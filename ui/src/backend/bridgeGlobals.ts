@@ -1,7 +1,15 @@
-import type { CloseReport } from "../closing/keepUnsavedEdits";
 import type { Backend } from "./documentRecord";
 
 export type Unsubscribe = () => void;
+
+/** What the page did with the unsaved edits when its document left (a close, or another
+ *  document taking its place): where they were kept and the notice saying so, or why they
+ *  could not be kept. Empty when nothing was unsaved. */
+export interface CloseReport {
+  kept?: string;
+  notice?: string;
+  lost?: string;
+}
 
 export interface BridgeEvents {
   subscribe(name: string, handler: (...payload: unknown[]) => void): Unsubscribe;

@@ -29,4 +29,5 @@ export const offlineBackend: Backend = {
   WriteExportFile: () => Promise.reject(needsDesktop),
   ExportPdf: () => Promise.reject(needsDesktop),
   PrintDocument: () => Promise.reject(needsDesktop),
+  OpenLinkedFile: () => Promise.reject("opening a linked file needs the desktop program"),
 };

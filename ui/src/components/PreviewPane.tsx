@@ -3,6 +3,7 @@ import { memo, useDeferredValue, useEffect, useMemo, useRef, useState } from "re
 import { mediaBase } from "../backend/bridgeGlobals";
 import { typedInBurst } from "../editor/typingBursts";
 import { documentFolder, type MediaPlace } from "../preview/mediaAddress";
+import type { LinkCommands } from "../preview/followLinks";
 import { PreviewArticle } from "../preview/PreviewArticle";
 import type { ShownPreview } from "../preview/shownPreview";
 import { usePreviewHtml } from "../preview/usePreviewHtml";
@@ -19,6 +20,8 @@ interface Props {
   // (wanted) even while the pane is hidden.
   preview: ShownPreview;
   wanted: boolean;
+  // What the preview's links to other files do.
+  links?: LinkCommands;
 }
 
 // Beside the editor the preview follows a key on its own at most once a frame and in a frame
@@ -32,7 +35,7 @@ export const previewIntervalMs = 16;
 // so that its deferred render and each finished preview re-render this pane alone rather
 // than the whole window, which on a long document costs a key its time. It stays mounted
 // while the pane is hidden, so the preview is ready when the pane comes back.
-export const PreviewPane = memo(function PreviewPane({ content, shown, besideEditor, documentPath, preview, wanted }: Props) {
+export const PreviewPane = memo(function PreviewPane({ content, shown, besideEditor, documentPath, preview, wanted, links }: Props) {
   const media = useMediaPlace(documentPath);
   // A pane shown again catches up at once.
   const wasShown = useRef(shown);
@@ -48,7 +51,7 @@ export const PreviewPane = memo(function PreviewPane({ content, shown, besideEdi
   if (!shown) return null;
   return (
     <section className="previewPane" aria-label="Markdown preview" spellCheck={false}>
-      <PreviewArticle blocks={blocks} mediaBase={media?.base} preview={preview} />
+      <PreviewArticle blocks={blocks} mediaBase={media?.base} preview={preview} links={links} documentPath={documentPath} />
     </section>
   );
 });

@@ -26,6 +26,11 @@ export interface SessionDocument {
   // Another program changed the file, or deleted or renamed it: autosave is paused until
   // Save, Save as or opening the file again.
   outsideChange?: OutsideChange;
+  // The stored draft brought back at start: its text is the user's though nobody typed yet.
+  restoredDraft?: boolean;
+  // A document without a file that an earlier keep wrote to the recovered folder: that copy
+  // is written again, so that copies do not pile up.
+  recoveredCopy?: string;
 }
 
 export type OutsideChange = "changed" | "gone";
@@ -37,16 +42,21 @@ export interface SessionState {
   undoDepth: number;
   redoDepth: number;
   notice: string;
+  // The notice says where edits were kept: a routine autosave notice does not replace it
+  // before the user edits again, or it would stand for a moment only.
+  noticeStays: boolean;
   recentFiles: readonly string[];
   isRenaming: boolean;
   renameText: string;
 }
 
 export type SessionAction =
-  | { type: "load"; record: DocumentRecord | null | undefined; notice?: string }
+  // kept: where the edits of the document it replaces were kept, said after its own notice.
+  | { type: "load"; record: DocumentRecord | null | undefined; notice?: string; kept?: string; draft?: { recoveredCopy?: string } }
   // The editor changed the text of document documentId (typing, a command, undo or redo).
   | { type: "edited"; documentId: number; content: Text; undoDepth: number; redoDepth: number }
-  | { type: "notice"; text: string }
+  // routine: an autosave's own notice; stays: one the user must get to read (see noticeStays).
+  | { type: "notice"; text: string; routine?: boolean; stays?: boolean }
   | { type: "startRename" }
   | { type: "renameText"; text: string }
   | { type: "cancelRename" }
@@ -78,6 +88,7 @@ export function initialSession(recentFiles: readonly string[]): SessionState {
     undoDepth: 0,
     redoDepth: 0,
     notice: "",
+    noticeStays: false,
     recentFiles,
     isRenaming: false,
     renameText: "",
@@ -148,15 +159,22 @@ function load(
     isRenaming: false,
     renameText: "",
     notice: notice ?? openedNotice(document),
+    noticeStays: false,
     recentFiles: rememberRecent(state.recentFiles, document.path),
   };
 }
 
 export function sessionReducer(state: SessionState, action: SessionAction): SessionState {
   switch (action.type) {
-    case "load":
+    case "load": {
       if (!action.record) return state;
-      return load(state, action.record, action.notice);
+      const loaded = load(state, action.record, action.notice);
+      const document = action.draft
+        ? { ...loaded.document, restoredDraft: true, recoveredCopy: action.draft.recoveredCopy }
+        : loaded.document;
+      const notice = action.kept ? [loaded.notice, action.kept].filter(Boolean).join(" · ") : loaded.notice;
+      return { ...loaded, document, notice, noticeStays: action.kept !== undefined };
+    }
     case "edited":
       if (action.documentId !== state.document.id) return state;
       if (
@@ -169,11 +187,13 @@ export function sessionReducer(state: SessionState, action: SessionAction): Sess
       return {
         ...state,
         document: { ...state.document, content: action.content },
+        noticeStays: false,
         undoDepth: action.undoDepth,
         redoDepth: action.redoDepth,
       };
     case "notice":
-      return { ...state, notice: action.text };
+      if (action.routine && state.noticeStays) return state;
+      return { ...state, notice: action.text, noticeStays: action.stays === true };
     case "startRename":
       return {
         ...state,
@@ -224,7 +244,7 @@ export function sessionReducer(state: SessionState, action: SessionAction): Sess
         ...state,
         document: { ...state.document, version: versionOf(record) },
         savedContent: recordText(record.content ?? "", action.written),
-        notice: `Autosaved ${record.name}`,
+        notice: state.noticeStays ? state.notice : `Autosaved ${record.name}`,
       };
     }
     case "outsideChange": {
