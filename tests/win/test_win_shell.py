@@ -349,8 +349,9 @@ class RuntimeTest(WineCase):
         # and on a machine with a network.
         settings = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Internet Settings"
         for name, kind, value in (("ProxyEnable", "REG_DWORD", "1"), ("ProxyServer", "REG_SZ", "127.0.0.1:9")):
-            subprocess.run([WINE, "reg", "add", settings, "/v", name, "/t", kind, "/d", value, "/f"],
-                           check=True, capture_output=True)
+            written = subprocess.run([WINE, "reg", "add", settings, "/v", name, "/t", kind, "/d", value, "/f"],
+                                     capture_output=True, text=True, errors="replace")
+            self.assertEqual(written.returncode, 0, f"reg add {name}: {written.stdout} {written.stderr}")
         try:
             program = self.start(EXE)
             press(find_window("Missing Requirements"), "Return")

@@ -13,7 +13,7 @@ import { StatusBar } from "./components/StatusBar";
 import { Toolbar } from "./components/Toolbar";
 import { TopBar } from "./components/TopBar";
 import type { ViewMode } from "./components/ViewModeSwitch";
-import { EditorSession } from "./editor/editorSession";
+import { EditorHolder } from "./editor/editorHolder";
 import { typedInBurst } from "./editor/typingBursts";
 import { useExportCommands } from "./export/useExportCommands";
 import { useFileCommands } from "./document/files/useFileCommands";
@@ -28,15 +28,15 @@ import type { LinkCommands } from "./preview/followLinks";
 import type { Heading } from "./preview/headings";
 import { ShownPreview } from "./preview/shownPreview";
 import { readRecentFiles } from "./recent/recentFiles";
-import { historyDepths } from "./session/history";
-import { initialSession, isDirty, sessionReducer, shownName } from "./session/sessionReducer";
+import { historyDepths } from "./editor/undoHistory";
+import { initialDocumentState, isDirty, documentReducer, shownName } from "./documentState/documentState";
 import { useRecentStorage } from "./recent/useRecentStorage";
 import type { StartupState } from "./document/startup/startupState";
 import { useStartupDocument } from "./document/startup/useStartupDocument";
 import { useTheme } from "./theme/useTheme";
 
 export function EditorApp() {
-  const [session, dispatch] = useReducer(sessionReducer, undefined, () => initialSession(readRecentFiles()));
+  const [session, dispatch] = useReducer(documentReducer, undefined, () => initialDocumentState(readRecentFiles()));
   // Commands read the session through this, so that one started from an old render, a
   // timer or a back-end answer still acts on the current document.
   const sessionRef = useRef(session);
@@ -46,7 +46,7 @@ export function EditorApp() {
   // at once, so that the key's own frame shows its preview too (see PreviewPane).
   const [editor] = useState(
     () =>
-      new EditorSession(session.document.content, session.document.id, (transaction, documentId) => {
+      new EditorHolder(session.document.content, session.document.id, (transaction, documentId) => {
         const edited = () =>
           dispatch({ type: "edited", documentId, content: transaction.newDoc, ...historyDepths(transaction.state) });
         if (typedInBurst(transaction.newDoc)) flushSync(edited);

@@ -5,12 +5,10 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 #include <set>
 #include <utility>
 #include <vector>
@@ -114,15 +112,6 @@ bool copyExtendedAttributes(int from, int to) {
     return true;
 }
 
-std::string randomTag() {
-    static thread_local std::mt19937_64 generator{std::random_device{}()};
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string tag;
-    std::uint64_t bits = generator();
-    for (int i = 0; i < 12; ++i, bits >>= 4) tag += digits[bits & 0xF];
-    return tag;
-}
-
 std::size_t longestNameIn(int folder) {
     const long longest = ::fpathconf(folder, _PC_NAME_MAX);
     // Without an answer, assume no room beyond the final name itself.
@@ -173,32 +162,6 @@ bool copyAll(int from, int to) {
             done += put;
         }
         at += got;
-    }
-}
-
-namespace {
-
-std::atomic<void (*)(SaveStep)> saveStepHook{nullptr};
-
-const char* stepName(SaveStep step) {
-    switch (step) {
-        case SaveStep::copyingOldContent: return "copying-old-content";
-        case SaveStep::oldContentKept: return "old-content-kept";
-        case SaveStep::writtenInPlace: return "written-in-place";
-        case SaveStep::beforeRename: return "before-rename";
-    }
-    return "";
-}
-
-}  // namespace
-
-void setSaveStepHook(void (*hook)(SaveStep step)) { saveStepHook.store(hook); }
-
-void reachedSaveStep(SaveStep step) {
-    if (const auto hook = saveStepHook.load()) hook(step);
-    if (const char* pause = std::getenv("QUILLION_TEST_PAUSE_SAVE_AT");
-        pause != nullptr && std::strcmp(pause, stepName(step)) == 0) {
-        ::sleep(60);
     }
 }
 
@@ -306,8 +269,8 @@ Result<std::optional<SaveResult>> replaceByRename(const std::string& path, int f
     if (!created) return fail("save " + path + ": " + created.error().message);
     FileDescriptor file = std::move(*created);
     // Only for the next start to remove it when a kill leaves it here: not worth a flush.
-    posix::SaveInFlight inFlight =
-        posix::SaveInFlight::record({folderPath + "/" + name, {}, folderPath + "/" + temporary}, false);
+    SaveInFlight inFlight =
+        SaveInFlight::record({folderPath + "/" + name, {}, folderPath + "/" + temporary}, false);
 
     const auto abandon = [&](int error) {
         ::unlinkat(folder, temporary.c_str(), 0);
@@ -329,7 +292,7 @@ Result<std::optional<SaveResult>> replaceByRename(const std::string& path, int f
         ::unlinkat(folder, temporary.c_str(), 0);
         return std::optional<SaveResult>(SaveResult{*refused, {}});
     }
-    posix::reachedSaveStep(posix::SaveStep::beforeRename);
+    reachedSaveStep(SaveStep::beforeRename);
     auto swap = expected.empty() ? Result<Swap>(Swap::unsupported)
                                  : swapIntoPlace(folder, folderPath, temporary, name, **now, path);
     if (!swap) return tl::unexpected(swap.error());

@@ -1,5 +1,8 @@
 #include "core/file_store/file_store_rules.hpp"
 
+#include <cstdint>
+#include <random>
+
 namespace quillion {
 
 SaveMethod chooseSaveMethod(const SaveTarget& target) {
@@ -34,6 +37,15 @@ std::string temporaryName(std::string_view finalName, std::string_view tag,
     std::string name = ".";
     name.append(finalName.substr(0, kept)).append(".").append(tag).append(".tmp");
     return name;
+}
+
+std::string randomTag() {
+    static thread_local std::mt19937_64 generator{std::random_device{}()};
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string tag;
+    std::uint64_t bits = generator();
+    for (int i = 0; i < 12; ++i, bits >>= 4) tag += digits[bits & 0xF];
+    return tag;
 }
 
 }  // namespace quillion

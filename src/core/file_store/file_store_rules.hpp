@@ -46,4 +46,7 @@ std::string notARegularFile(std::string_view action, std::string_view path);
 std::string temporaryName(std::string_view finalName, std::string_view tag,
                           std::size_t longestName);
 
+// Twelve hex digits, for names that must not collide.
+std::string randomTag();
+
 }  // namespace quillion

@@ -15,6 +15,7 @@
 #include "core/error.hpp"
 #include "core/file_store/file_store.hpp"
 #include "core/file_store/file_store_rules.hpp"
+#include "core/file_store/save_in_flight.hpp"
 
 namespace quillion::posix {
 
@@ -66,9 +67,6 @@ std::optional<SaveOutcome> notExpected(const std::optional<FileFacts>& now,
 // be read, given or removed.
 bool copyExtendedAttributes(int from, int to);
 
-// Twelve hex digits, for names that must not collide.
-std::string randomTag();
-
 // The longest name the folder's file system takes, in bytes.
 std::size_t longestNameIn(int folder);
 
@@ -85,65 +83,6 @@ bool copyAll(int from, int to);
 
 // Makes a new or renamed name in the folder last across a crash; best effort.
 void flushFolder(const std::string& folder);
-
-// A text's fingerprint, to tell whether a file holds exactly the text a save wrote.
-std::uint64_t contentHash(std::string_view content);
-
-// A save in flight, recorded in the user's data folder while it runs so that the next start
-// can finish what a kill left (see finishInterruptedSaves). Without a data folder, or when
-// the record cannot be written, it records nothing and the save goes on as it would without.
-class SaveInFlight {
-public:
-    struct Record {
-        std::string file;       // the file being saved
-        std::string copy;       // written in place: the copy of its old content
-        std::string temporary;  // by rename: the new file beside it
-        std::int64_t newSize = -1;
-        std::uint64_t newHash = 0;  // contentHash of the new text
-        // Written in place: which file it is, so that another file put at its name since is
-        // never taken for it.
-        std::uint64_t volume = 0;
-        std::uint64_t fileNumber = 0;
-        // Written in place: the copy holds all of the old content, and the file may since
-        // have been written.
-        bool copyComplete = false;
-    };
-    // durable: on the disk before this returns, for a save a power cut could leave half done.
-    static SaveInFlight record(const Record& record, bool durable);
-    // The copy of the old content is whole (record: as it was made); as durable as the
-    // record was made.
-    void markCopyComplete(Record record);
-    // The save is over, whichever way: the record goes.
-    void finished();
-    ~SaveInFlight() { finished(); }
-    SaveInFlight() = default;
-    SaveInFlight(SaveInFlight&&) = default;
-    SaveInFlight& operator=(SaveInFlight&& other) noexcept {
-        finished();
-        lock_ = std::move(other.lock_);
-        path_ = std::move(other.path_);
-        durable_ = other.durable_;
-        return *this;
-    }
-
-private:
-    FileDescriptor lock_;  // held locked while the save runs
-    std::string path_;
-    bool durable_ = false;
-};
-
-// The points between a save's steps where a test stops it (a child process killing itself,
-// another file slipped in); the program itself sets no hook. The environment variable
-// QUILLION_TEST_PAUSE_SAVE_AT naming a step ("written-in-place") holds the save there for a
-// minute, so that a journey can kill the real program mid-save.
-enum class SaveStep {
-    copyingOldContent,  // in place: recorded, the copy of the old content not yet written
-    oldContentKept,  // in place: the copy of the old content is on the disk
-    writtenInPlace,  // in place: the new text is written over the old, not yet cut to length
-    beforeRename,    // by rename: the new file is ready and the version checked
-};
-void setSaveStepHook(void (*hook)(SaveStep step));
-void reachedSaveStep(SaveStep step);
 
 // Writes content over the regular file name in folder (its symbolic links already followed)
 // as SaveMethod::writeInPlace says. folderWritable: the copy of the old content may lie

@@ -139,9 +139,16 @@ PageView::~PageView() {
 }
 
 Result<void> PageView::create(std::function<void(Result<void>)> done) {
-    const CreateEnvironment createEnvironment = findLoader();
-    if (createEnvironment == nullptr) {
-        return fail("the web view cannot be created: WebView2Loader.dll is not beside the program");
+    auto createEnvironment = state_->hooks.createEnvironment;
+    if (!createEnvironment) {
+        const CreateEnvironment loader = findLoader();
+        if (loader == nullptr) {
+            return fail("the web view cannot be created: WebView2Loader.dll is not beside the program");
+        }
+        createEnvironment = [loader](PCWSTR userDataFolder,
+                                     ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* done) {
+            return loader(nullptr, userDataFolder, nullptr, done);
+        };
     }
     std::weak_ptr<State> weak = state_;
     auto failed = [done](HRESULT result) {
@@ -172,7 +179,7 @@ Result<void> PageView::create(std::function<void(Result<void>)> done) {
                 const HRESULT started = environment->CreateCoreWebView2Controller(state->window, onController.get());
                 return FAILED(started) ? failed(started) : S_OK;
             }));
-    const HRESULT started = createEnvironment(nullptr, userDataFolder().c_str(), nullptr, onEnvironment.get());
+    const HRESULT started = createEnvironment(userDataFolder().c_str(), onEnvironment.get());
     if (FAILED(started)) {
         return fail("the web view cannot be created: " + systemMessage(static_cast<DWORD>(started)));
     }

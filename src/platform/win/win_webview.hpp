@@ -3,8 +3,8 @@
 // page served on its one origin, the bridge script and its calls, events, navigation rules,
 // the close path's question to the page, and a crashed page. Window thread only.
 //
-// Built against the SDK headers and compiled, but this machine has no WebView2 runtime to
-// run it with; the tests run everything around it.
+// This machine has no WebView2 runtime: the tests run it under wine against a stand-in
+// of the runtime's interfaces (tests/win/fake_webview2.hpp).
 #include <windows.h>
 
 #include <functional>
@@ -17,6 +17,8 @@
 #include "core/error.hpp"
 #include "core/export/paper_size.hpp"
 
+struct ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler;
+
 namespace quillion::win {
 
 struct WebViewHooks {
@@ -26,6 +28,10 @@ struct WebViewHooks {
     // window's thread; set by the owner to the App's dispatcher and the background work.
     std::function<void(std::function<void()> onBackground)> spawn;
     std::function<bool(std::function<void()> onWindowThread)> postToWindow;
+    // Starts creating the runtime's environment, which it hands to done; empty: the
+    // runtime the loader beside the program finds. The tests put a stand-in here.
+    std::function<HRESULT(PCWSTR userDataFolder, ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* done)>
+        createEnvironment;
 };
 
 class PageView {

@@ -1,5 +1,5 @@
 import type { DocumentRecord } from "../backend/documentRecord";
-import { versionOf } from "../session/sessionReducer";
+import { versionOf } from "../documentState/documentState";
 
 // Versions of one file that the page's own writes wrote over, a few hundred autosaves back.
 const replacedKept = 256;

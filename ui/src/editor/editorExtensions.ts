@@ -2,7 +2,7 @@ import { deleteCharBackwardStrict, indentWithTab, insertNewline, standardKeymap,
 import { closeSearchPanel, findNext, findPrevious, search } from "@codemirror/search";
 import { EditorState, type Extension } from "@codemirror/state";
 import { EditorView, keymap } from "@codemirror/view";
-import { historyField } from "../session/history";
+import { historyField } from "./undoHistory";
 import { contextMenuWord } from "./contextMenuWord";
 import { cursorLineEnd, cursorLineHome, selectLineEnd, selectLineHome } from "./lineBoundary";
 import { markdownStyling } from "./markdownStyling";

@@ -1,20 +1,7 @@
 import { escapeHtml } from "./escapeHtml";
 import { localMediaAddress, type MediaPlace, writtenAddressAttribute } from "./mediaAddress";
 import { markdownRenderer } from "./markdownRenderer";
-
-// "::video[title](address)" on a line of its own, trailing white space allowed: the title
-// ends at the first "](", the address at the last ")".
-const directive = /^::video\[(.*?)\]\((.*)\)\s*$/s;
-
-export interface VideoDirective {
-  title: string;
-  address: string;
-}
-
-export function parseVideoDirective(line: string): VideoDirective | undefined {
-  const match = directive.exec(line);
-  return match ? { title: match[1], address: match[2] } : undefined;
-}
+import type { VideoDirective } from "../text/videoDirectiveSyntax";
 
 export function videoPlaceholder(index: number): string {
   return `@@QUILLION_VIDEO_${index}@@`;

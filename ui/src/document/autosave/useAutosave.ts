@@ -8,7 +8,7 @@ import { isNotSaved } from "../../backend/documentRecord";
 import type { AutosaveOutcome } from "../leaving/unsavedEdits";
 import type { OwnWrites } from "../ownWrites";
 import { toFileText } from "../../text/lineBreaks";
-import type { SessionAction, SessionDocument } from "../../session/sessionReducer";
+import type { DocumentAction, OpenDocument } from "../../documentState/documentState";
 import { writeDraft } from "../draft";
 import type { StartupState } from "../startup/startupState";
 
@@ -42,10 +42,10 @@ export interface Autosave {
 // draft, autosaveDelay after the last change. A file that another program changed is not
 // written over: autosave pauses, and when the document leaves the edits go beside the file.
 export function useAutosave(
-  document: SessionDocument,
+  document: OpenDocument,
   dirty: boolean,
   startup: StartupState,
-  dispatch: Dispatch<SessionAction>,
+  dispatch: Dispatch<DocumentAction>,
   writes: WriteQueue,
   ownWrites: OwnWrites,
 ): Autosave {

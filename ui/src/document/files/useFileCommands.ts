@@ -4,7 +4,7 @@ import { failureText } from "../../backend/failureText";
 import { removeStored } from "../../storage/storage";
 import { toFileText } from "../../text/lineBreaks";
 import type { DocumentRecord } from "../../backend/documentRecord";
-import { shownName, type SessionAction, type SessionState } from "../../session/sessionReducer";
+import { shownName, type DocumentAction, type DocumentState } from "../../documentState/documentState";
 import type { Leaving, LeavingFor } from "../leaving/useLeaving";
 import { suggestedPath } from "../../fileNames/suggestedPath";
 import type { WriteQueue } from "../writeQueue";
@@ -23,8 +23,8 @@ export interface FileCommands {
 }
 
 export function useFileCommands(
-  session: RefObject<SessionState>,
-  dispatch: Dispatch<SessionAction>,
+  session: RefObject<DocumentState>,
+  dispatch: Dispatch<DocumentAction>,
   writes: WriteQueue,
   ownWrites: OwnWrites,
   leaving: Leaving,

@@ -1,11 +1,11 @@
 import { useEffect, type Dispatch } from "react";
 import "../../backend/bridgeGlobals";
 import type { DocumentRecord } from "../../backend/documentRecord";
-import type { SessionAction } from "../../session/sessionReducer";
+import type { DocumentAction } from "../../documentState/documentState";
 
 // Documents the back end hands over while the page runs (a second launch of the program
 // naming a file), and its failures to read them.
-export function useHandedDocuments(dispatch: Dispatch<SessionAction>, show: (record: DocumentRecord) => Promise<void>): void {
+export function useHandedDocuments(dispatch: Dispatch<DocumentAction>, show: (record: DocumentRecord) => Promise<void>): void {
   useEffect(() => {
     const events = window.bridgeEvents;
     if (typeof events?.subscribe !== "function") return;

@@ -1,5 +1,5 @@
 import type { Text } from "@codemirror/state";
-import { shownName, type OutsideChange, type SessionDocument } from "../../session/sessionReducer";
+import { shownName, type OutsideChange, type OpenDocument } from "../../documentState/documentState";
 import { toFileText } from "../../text/lineBreaks";
 
 /** What an autosave run ended with: the text now in the file, the edits it did not write
@@ -18,7 +18,7 @@ export interface UnsavedEdits {
   recoveredCopy?: string;
 }
 
-function whyUnsaved(document: SessionDocument, lastRun: AutosaveOutcome): string {
+function whyUnsaved(document: OpenDocument, lastRun: AutosaveOutcome): string {
   if (lastRun && "failed" in lastRun) return `the last save failed: ${lastRun.failed}`;
   const change = lastRun && "paused" in lastRun ? lastRun.paused : document.outsideChange;
   if (change === "changed") return "the file changed on disk";
@@ -34,7 +34,7 @@ function whyUnsaved(document: SessionDocument, lastRun: AutosaveOutcome): string
  *  session the page last drew (dirty). earlier is how the latest run ended, which may
  *  say why the edits are not in their file. */
 export function unsavedEdits(
-  document: SessionDocument,
+  document: OpenDocument,
   dirty: boolean,
   awaited: AutosaveOutcome,
   earlier: AutosaveOutcome = undefined,

@@ -2,7 +2,7 @@ import type { Text } from "@codemirror/state";
 import { useEffect, useMemo, useRef, type RefObject } from "react";
 import "../../backend/bridgeGlobals";
 import type { CloseReport } from "../../backend/bridgeGlobals";
-import { isDirty, type SessionDocument, type SessionState } from "../../session/sessionReducer";
+import { isDirty, type OpenDocument, type DocumentState } from "../../documentState/documentState";
 import type { Autosave } from "../autosave/useAutosave";
 import { noteRecoveredCopy } from "../draft";
 import type { WriteQueue } from "../writeQueue";
@@ -22,11 +22,11 @@ export interface Leaving {
 }
 
 // A draft brought back at start, untouched: its words exist nowhere but in the local draft.
-function onlyInTheDraft(document: SessionDocument): boolean {
+function onlyInTheDraft(document: OpenDocument): boolean {
   return !document.path && document.restoredDraft === true && document.content.length > 0;
 }
 
-export function useLeaving(session: RefObject<SessionState>, autosave: Autosave, writes: WriteQueue): Leaving {
+export function useLeaving(session: RefObject<DocumentState>, autosave: Autosave, writes: WriteQueue): Leaving {
   // One leave at a time, so that a second one finds what the first wrote.
   const queue = useRef<Promise<unknown>>(Promise.resolve());
   // The text the last leave kept, for its document: a leave that finds it again keeps

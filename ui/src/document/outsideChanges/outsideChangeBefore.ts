@@ -1,5 +1,5 @@
 import { callBackend } from "../../backend/callBackend";
-import { versionOf, type OutsideChange } from "../../session/sessionReducer";
+import { versionOf, type OutsideChange } from "../../documentState/documentState";
 import { sameVersion, type OwnWrites } from "../ownWrites";
 
 /** Looks at the file: the change another program made, or undefined when the file is still

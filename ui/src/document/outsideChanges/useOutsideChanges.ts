@@ -2,9 +2,9 @@ import { useEffect, useMemo, useRef, type Dispatch, type RefObject } from "react
 import "../../backend/bridgeGlobals";
 import { callBackend } from "../../backend/callBackend";
 import { failureText } from "../../backend/failureText";
-import type { EditorSession } from "../../editor/editorSession";
+import type { EditorHolder } from "../../editor/editorHolder";
 import type { WriteQueue } from "../writeQueue";
-import { isDirty, type SessionAction, type SessionState } from "../../session/sessionReducer";
+import { isDirty, type DocumentAction, type DocumentState } from "../../documentState/documentState";
 import { toEditorText } from "../../text/lineBreaks";
 import { outsideChangeBefore } from "./outsideChangeBefore";
 import type { OwnWrites } from "../ownWrites";
@@ -14,9 +14,9 @@ import type { OwnWrites } from "../ownWrites";
 // unsaved edits is read again at once; one with edits stops being autosaved over the file.
 export function useOutsideChanges(
   path: string,
-  session: RefObject<SessionState>,
-  dispatch: Dispatch<SessionAction>,
-  editor: EditorSession,
+  session: RefObject<DocumentState>,
+  dispatch: Dispatch<DocumentAction>,
+  editor: EditorHolder,
   writes: WriteQueue,
   ownWrites: OwnWrites,
 ): void {

@@ -1,7 +1,7 @@
 import { useEffect, type Dispatch, type RefObject } from "react";
 import { callBackend } from "../../backend/callBackend";
 import { failureText } from "../../backend/failureText";
-import type { SessionAction, SessionState } from "../../session/sessionReducer";
+import type { DocumentAction, DocumentState } from "../../documentState/documentState";
 import { readDraft } from "../draft";
 import type { StartupState } from "./startupState";
 
@@ -9,8 +9,8 @@ import type { StartupState } from "./startupState";
 // stored draft; then what the last run's close left to say (where it kept unsaved edits),
 // which stands over the start-up's own notice.
 export function useStartupDocument(
-  dispatch: Dispatch<SessionAction>,
-  session: RefObject<SessionState>,
+  dispatch: Dispatch<DocumentAction>,
+  session: RefObject<DocumentState>,
   setStartup: (state: StartupState) => void,
 ): void {
   useEffect(() => {

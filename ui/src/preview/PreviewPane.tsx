@@ -2,11 +2,11 @@ import type { Text } from "@codemirror/state";
 import { memo, useDeferredValue, useEffect, useMemo, useRef, useState } from "react";
 import { mediaBase } from "../backend/bridgeGlobals";
 import { typedInBurst } from "../editor/typingBursts";
-import { documentFolder, type MediaPlace } from "../preview/mediaAddress";
-import type { LinkCommands } from "../preview/followLinks";
-import { PreviewArticle } from "../preview/PreviewArticle";
-import type { ShownPreview } from "../preview/shownPreview";
-import { usePreviewHtml } from "../preview/usePreviewHtml";
+import { documentFolder, type MediaPlace } from "./mediaAddress";
+import type { LinkCommands } from "./followLinks";
+import { PreviewArticle } from "./PreviewArticle";
+import type { ShownPreview } from "./shownPreview";
+import { usePreviewHtml } from "./usePreviewHtml";
 import { useThrottled } from "../timing/useThrottled";
 
 interface Props {

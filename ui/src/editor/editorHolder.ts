@@ -1,18 +1,18 @@
 import { openSearchPanel } from "@codemirror/search";
 import { EditorState, Transaction, type Text, type TransactionSpec } from "@codemirror/state";
 import { EditorView } from "@codemirror/view";
-import { clearHistory, historyStepSpec, type HistoryStep } from "../session/history";
+import { clearHistory, historyStepSpec, type HistoryStep } from "./undoHistory";
 import "./adoptedStyles";
 import { editorExtensions } from "./editorExtensions";
-import { recordChange } from "./textVersions";
+import { recordChange } from "../text/textVersions";
 import { noteTyping } from "./typingBursts";
 
 /** Told of every transaction that changed the text, with the document it belongs to. */
 export type TextChanged = (transaction: Transaction, documentId: number) => void;
 
-// The editor's state for the life of the page. The view exists only while the editor is
+// Holds the editor's state for the life of the page. The view exists only while the editor is
 // on screen; in "preview" mode the state lives on without it, so undo and redo still work.
-export class EditorSession {
+export class EditorHolder {
   private state: EditorState;
   private view: EditorView | undefined;
   private documentId: number;
@@ -65,7 +65,7 @@ export class EditorSession {
     }
   }
 
-  /** Follows a load of the session: a new text starts a fresh editor, the same text only
+  /** Follows a load of the document: a new text starts a fresh editor, the same text only
    *  forgets its history (a save), and the same document changes nothing. */
   follow(documentId: number, content: Text): void {
     if (documentId === this.documentId) return;

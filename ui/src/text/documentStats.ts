@@ -1,5 +1,5 @@
 import type { Text } from "@codemirror/state";
-import { isWhiteSpace } from "../text/whiteSpace";
+import { isWhiteSpace } from "./whiteSpace";
 
 // Counted in one pass without building a list of the words or lines.
 export function documentStats(text: string): string {

@@ -17,14 +17,14 @@ export interface TextChange {
   insert: string;
 }
 
-export interface TextEdit {
+export interface SelectionEdit {
   changes: TextChange[];
   // What to select once the editor shows the new text; absent: the caret stays where the
   // editor maps it.
   selection?: { start: number; end: number };
 }
 
-export function wrapSelection(editor: SelectedText, before: string, after: string = before, placeholder = ""): TextEdit {
+export function wrapSelection(editor: SelectedText, before: string, after: string = before, placeholder = ""): SelectionEdit {
   const { start, end } = editor;
   const inner = editor.slice(start, end) || placeholder;
   const innerStart = start + before.length;
@@ -34,7 +34,7 @@ export function wrapSelection(editor: SelectedText, before: string, after: strin
   };
 }
 
-export function toggleLinePrefix(editor: SelectedText, prefix: string): TextEdit {
+export function toggleLinePrefix(editor: SelectedText, prefix: string): SelectionEdit {
   const { start, end } = editor;
   const changes: TextChange[] = [];
   let lineStart = editor.lineStart(start);
@@ -56,7 +56,7 @@ export function insertSnippet(
   snippet: string,
   selectionOffset = 0,
   selectionLength = 0,
-): TextEdit {
+): SelectionEdit {
   const selectionStart = editor.start + selectionOffset;
   return {
     changes: [{ from: editor.start, to: editor.end, insert: snippet }],

@@ -1,5 +1,5 @@
 import { EditorSelection, type EditorState, type TransactionSpec } from "@codemirror/state";
-import type { SelectedText, TextEdit } from "../commands/textEdits";
+import type { SelectedText, SelectionEdit } from "./selectionEdits";
 
 // The one adapter between the editing primitives and the editor: what they read of it,
 // and the transaction that applies what they give. Positions are the editor's own, UTF-16
@@ -18,7 +18,7 @@ export function selectedTextOf(state: EditorState): SelectedText {
 
 /** One transaction, so the edit is one undo step. Without a selection of its own, text put
  *  in at the caret goes before it, as typed text does. */
-export function textEditTransaction(state: EditorState, edit: TextEdit): TransactionSpec {
+export function selectionEditTransaction(state: EditorState, edit: SelectionEdit): TransactionSpec {
   const changes = state.changes(edit.changes);
   const { selection } = edit;
   return {

@@ -1,5 +1,5 @@
 import type { Text, Transaction } from "@codemirror/state";
-import { composeEdits, type TextEdit } from "../preview/textEdit";
+import { composeEdits, type TextEdit } from "./textEdit";
 
 // Each text an editor change made, with the text it was made from and the range the change
 // covered, so that what follows the editor's text (the preview) takes a key's change as it

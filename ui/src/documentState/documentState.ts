@@ -1,13 +1,13 @@
 import { Text } from "@codemirror/state";
 import type { DocumentRecord, FileFacts } from "../backend/documentRecord";
-import { welcomeMarkdown } from "./welcomeMarkdown";
+import { welcomeMarkdown } from "../text/welcomeMarkdown";
 import { sanitizeFileName } from "../fileNames/sanitizeFileName";
 import { withoutMarkdownExtension } from "../fileNames/markdownName";
 import { fileNameFromPath } from "../fileNames/fileNameFromPath";
 import { detectLineBreak, toEditorText, type LineBreak } from "../text/lineBreaks";
 import { rememberRecent } from "../recent/recentFiles";
 
-export interface SessionDocument {
+export interface OpenDocument {
   // Changes with every load, so that a late answer can tell whether its document is
   // still the current one.
   id: number;
@@ -35,8 +35,8 @@ export interface SessionDocument {
 
 export type OutsideChange = "changed" | "gone";
 
-export interface SessionState {
-  document: SessionDocument;
+export interface DocumentState {
+  document: OpenDocument;
   savedContent: Text;
   // How many steps the editor's history holds (the history itself lives in the editor).
   undoDepth: number;
@@ -50,7 +50,7 @@ export interface SessionState {
   renameText: string;
 }
 
-export type SessionAction =
+export type DocumentAction =
   // kept: where the edits of the document it replaces were kept, said after its own notice.
   | { type: "load"; record: DocumentRecord | null | undefined; notice?: string; kept?: string; draft?: { recoveredCopy?: string } }
   // The editor changed the text of document documentId (typing, a command, undo or redo).
@@ -73,7 +73,7 @@ function textOf(text: string): Text {
   return Text.of(text.split("\n"));
 }
 
-export function initialSession(recentFiles: readonly string[]): SessionState {
+export function initialDocumentState(recentFiles: readonly string[]): DocumentState {
   const welcome = textOf(welcomeMarkdown);
   return {
     document: {
@@ -95,11 +95,11 @@ export function initialSession(recentFiles: readonly string[]): SessionState {
   };
 }
 
-export function isDirty(state: SessionState): boolean {
+export function isDirty(state: DocumentState): boolean {
   return !state.document.content.eq(state.savedContent);
 }
 
-export function shownName(document: Pick<SessionDocument, "name" | "path">): string {
+export function shownName(document: Pick<OpenDocument, "name" | "path">): string {
   return document.name || fileNameFromPath(document.path);
 }
 
@@ -114,7 +114,7 @@ export function versionOf(record: DocumentRecord | FileFacts | null | undefined)
   return typeof record?.version === "string" && record.version ? record.version : undefined;
 }
 
-function documentFromRecord(record: DocumentRecord, id: number, written?: Text): SessionDocument {
+function documentFromRecord(record: DocumentRecord, id: number, written?: Text): OpenDocument {
   const path = record.path ?? "";
   const rawContent = record.content ?? "";
   const fromWrite = written !== undefined;
@@ -135,7 +135,7 @@ function outsideChangeNotice(name: string, change: OutsideChange): string {
     : `${name} was deleted or renamed on disk — autosave is paused. Save to write it back`;
 }
 
-function openedNotice(document: SessionDocument): string {
+function openedNotice(document: OpenDocument): string {
   if (!document.path) return "";
   if (document.autosaveOff) {
     return `Opened ${document.name} — autosave is off: the file is not valid UTF-8 and saving would replace the unreadable bytes`;
@@ -144,11 +144,11 @@ function openedNotice(document: SessionDocument): string {
 }
 
 function load(
-  state: SessionState,
+  state: DocumentState,
   record: DocumentRecord,
   notice: string | undefined,
   written?: Text,
-): SessionState {
+): DocumentState {
   const document = documentFromRecord(record, state.document.id + 1, written);
   return {
     ...state,
@@ -164,7 +164,7 @@ function load(
   };
 }
 
-export function sessionReducer(state: SessionState, action: SessionAction): SessionState {
+export function documentReducer(state: DocumentState, action: DocumentAction): DocumentState {
   switch (action.type) {
     case "load": {
       if (!action.record) return state;

@@ -22,7 +22,7 @@ const empty: HistoryStacks = { undo: [], redo: [] };
 
 const capped = (stack: readonly ChangeSet[], entry: ChangeSet) => [...stack, entry].slice(-historyLimit);
 
-/** The session's undo and redo stacks, built from each transaction's changes. */
+/** The editor's undo and redo stacks, built from each transaction's changes. */
 export const historyField = StateField.define<HistoryStacks>({
   create: () => empty,
   update(stacks, tr) {

@@ -1,14 +1,14 @@
 // @vitest-environment node
 import { EditorSelection, EditorState } from "@codemirror/state";
 import { describe, expect, it } from "vitest";
-import * as snippets from "../commands/snippets";
-import { toggleLinePrefix, wrapSelection, type SelectedText, type TextEdit } from "../commands/textEdits";
-import { historyDepths, historyField } from "../session/history";
-import { selectedTextOf, textEditTransaction } from "./selectedText";
+import * as snippets from "./snippets";
+import { toggleLinePrefix, wrapSelection, type SelectedText, type SelectionEdit } from "./selectionEdits";
+import { historyDepths, historyField } from "../editor/undoHistory";
+import { selectedTextOf, selectionEditTransaction } from "./selectedText";
 
-function applied(text: string, start: number, end: number, primitive: (selected: SelectedText) => TextEdit) {
+function applied(text: string, start: number, end: number, primitive: (selected: SelectedText) => SelectionEdit) {
   const state = EditorState.create({ doc: text, selection: EditorSelection.single(start, end), extensions: historyField });
-  return state.update(textEditTransaction(state, primitive(selectedTextOf(state)))).state;
+  return state.update(selectionEditTransaction(state, primitive(selectedTextOf(state)))).state;
 }
 
 describe("the editor adapter", () => {

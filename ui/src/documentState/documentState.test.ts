@@ -1,10 +1,10 @@
 import { describe, expect, it } from "vitest";
-import { welcomeMarkdown } from "./welcomeMarkdown";
-import { driveSession, type SessionStep } from "../testing/sessionDriver";
-import { initialSession, isDirty, type SessionState } from "./sessionReducer";
+import { welcomeMarkdown } from "../text/welcomeMarkdown";
+import { driveDocumentState, type DrivenStep } from "../testing/documentStateDriver";
+import { initialDocumentState, isDirty, type DocumentState } from "./documentState";
 
-const run = (state: SessionState, ...steps: SessionStep[]) => driveSession(state).run(...steps);
-const fresh = () => initialSession([]);
+const run = (state: DocumentState, ...steps: DrivenStep[]) => driveDocumentState(state).run(...steps);
+const fresh = () => initialDocumentState([]);
 
 describe("loading a document", () => {
   it.each([
@@ -71,7 +71,7 @@ describe("renaming", () => {
     ["", "Renamed to plan.md"],
     ["/notes/old.md", "Name updated for the next Save as"],
   ])("commits a name for a document at %j with %j", (path, notice) => {
-    const driver = driveSession(fresh());
+    const driver = driveDocumentState(fresh());
     const state = driver.run(
       { type: "load", record: { name: "old.md", path, content: "x" } },
       { type: "type", content: "dirty" },

@@ -2,8 +2,8 @@
 import { describe, expect, it } from "vitest";
 import * as snippets from "./snippets";
 import { EditorSelection, EditorState } from "@codemirror/state";
-import { selectedTextOf, textEditTransaction } from "../editor/selectedText";
-import { insertSnippet, toggleLinePrefix, wrapSelection, type SelectedText, type TextEdit } from "./textEdits";
+import { selectedTextOf, selectionEditTransaction } from "./selectedText";
+import { insertSnippet, toggleLinePrefix, wrapSelection, type SelectedText, type SelectionEdit } from "./selectionEdits";
 
 // "|" marks the caret, "[" and "]" a selection, in the cases' before and after texts.
 function parse(marked: string) {
@@ -17,11 +17,11 @@ function parse(marked: string) {
 // Runs a primitive on the marked text through the editor's adapter, as the toolbar does:
 // the text and selection the editor holds afterwards, the selection only where the
 // primitive sets one.
-function edited(marked: string, primitive: (selected: SelectedText) => TextEdit) {
+function edited(marked: string, primitive: (selected: SelectedText) => SelectionEdit) {
   const { text, start, end } = parse(marked);
   const state = EditorState.create({ doc: text, selection: EditorSelection.single(start, end) });
   const edit = primitive(selectedTextOf(state));
-  const after = state.update(textEditTransaction(state, edit)).state;
+  const after = state.update(selectionEditTransaction(state, edit)).state;
   const { from, to } = after.selection.main;
   return { content: after.doc.toString(), selection: edit.selection && { start: from, end: to } };
 }

@@ -1,18 +1,18 @@
 // @vitest-environment node
 import { EditorState } from "@codemirror/state";
 import { describe, expect, it } from "vitest";
-import { driveSession, type SessionStep } from "../testing/sessionDriver";
-import { historyDepths, historyField, historyLimit, historyStepSpec } from "./history";
-import { initialSession, isDirty } from "./sessionReducer";
+import { driveDocumentState, type DrivenStep } from "../testing/documentStateDriver";
+import { historyDepths, historyField, historyLimit, historyStepSpec } from "./undoHistory";
+import { initialDocumentState, isDirty } from "../documentState/documentState";
 
 const loaded = () => {
-  const driver = driveSession(initialSession([]));
+  const driver = driveDocumentState(initialDocumentState([]));
   driver.run({ type: "load", record: { path: "/n.md", name: "n.md", content: "c0" } });
   return driver;
 };
-const changes = (count: number): SessionStep[] =>
+const changes = (count: number): DrivenStep[] =>
   Array.from({ length: count }, (_, i) => ({ type: "type", content: `c${i + 1}` }));
-const undos = (count: number): SessionStep[] => Array.from({ length: count }, () => ({ type: "undo" }));
+const undos = (count: number): DrivenStep[] => Array.from({ length: count }, () => ({ type: "undo" }));
 
 describe("history stacks", () => {
   it.each([
@@ -24,7 +24,7 @@ describe("history stacks", () => {
     driver.run(...changes(size), { type: "type", content: "new" });
     const texts = driver.historyTexts("undo");
     expect(texts).toHaveLength(expected);
-    expect(driver.session.undoDepth).toBe(expected);
+    expect(driver.state.undoDepth).toBe(expected);
     expect(texts.at(-1)).toBe(size === 0 ? "c0" : `c${size}`);
     if (size === historyLimit) expect(texts[0]).toBe("c1");
   });
@@ -74,7 +74,7 @@ describe("edit history", () => {
   it("steps back and forth through whole texts", () => {
     const driver = loaded();
     const texts = ["# T\n\nab", "# T\n\nabc", "# Title\n\nabc", ""];
-    const typed = driver.run(...texts.map((content): SessionStep => ({ type: "type", content })));
+    const typed = driver.run(...texts.map((content): DrivenStep => ({ type: "type", content })));
     const seen = [typed.document.content.toString()];
     for (let i = 0; i < texts.length; i += 1) seen.push(driver.run({ type: "undo" }).document.content.toString());
     expect(seen).toEqual(["", "# Title\n\nabc", "# T\n\nabc", "# T\n\nab", "c0"]);
@@ -108,7 +108,7 @@ describe("edit history", () => {
   it("forgets the history on every load, a save of the same text included", () => {
     const driver = loaded();
     driver.run(...changes(2), { type: "undo" });
-    const saved = driver.run({ type: "saved", record: { path: "/n.md", name: "n.md", content: "c1" }, documentId: 1, written: driver.session.document.content });
+    const saved = driver.run({ type: "saved", record: { path: "/n.md", name: "n.md", content: "c1" }, documentId: 1, written: driver.state.document.content });
     expect([saved.undoDepth, saved.redoDepth]).toEqual([0, 0]);
     expect(driver.historyTexts("undo")).toEqual([]);
     expect(driver.run({ type: "undo" }).document.content.toString()).toBe("c1");

@@ -1,6 +1,6 @@
 // Random, reproducible edits of a Markdown text, of the kinds that move block boundaries,
 // for testing the incremental preview against whole renders.
-import type { TextEdit } from "./textEdit";
+import type { TextEdit } from "../text/textEdit";
 
 // Things a writer types that start, end or join blocks.
 const typed = [
