@@ -44,6 +44,8 @@ test_packages=(
   # The journeys that close after a failed save (small tmpfs mounts made full or read-only:
   # mount) and those that lower the running program's descriptor limit (prlimit).
   mount util-linux
+  # The journeys that close while the disk does not answer: a save's rename held up (strace).
+  strace
   # The page's side of the bridge in the real window (WebKitWebDriver).
   webkit2gtk-driver
   # The spelling journey checks American English, whatever the machine's locale.

@@ -126,6 +126,9 @@ const std::vector<Method>& methods() {
              if (!printed) return rejected(printed.error().message);
              return resolved(*printed);
          }},
+        {"OpenLinkedFile", {text}, [](App& app, const Arguments& args) {
+             return answerWith(app.OpenLinkedFile(args.text(0)));
+         }},
         {"Quit", {}, [](App& app, const Arguments&) {
              app.Quit();
              return resolved(nullptr);

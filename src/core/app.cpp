@@ -6,6 +6,7 @@
 #include "core/recovery/edited_here_name.hpp"
 #include "core/export/export_format.hpp"
 #include "core/file_store/file_store.hpp"
+#include "core/shell/linked_file.hpp"
 #include "core/system/local_time.hpp"
 #include "core/export/paper_size.hpp"
 #include "core/recovery/next_start_notices.hpp"
@@ -215,6 +216,16 @@ std::pair<std::string, std::string> App::dialogPlace(const std::string& suggeste
     std::string name = lastPathElement(*normalised);
     if (name.empty()) return {"", std::move(fallbackName)};
     return {parentFolder(*normalised), std::move(name)};
+}
+
+Result<void> App::OpenLinkedFile(const std::string& path) {
+    Shell* shell = ctx_.load();
+    if (shell == nullptr) return fail("application is not ready");
+    if (isBlank(path)) return fail("the link names no file");
+    const auto normalised = normalizePath(path);
+    if (!normalised) return tl::unexpected(normalised.error());
+    if (auto checked = checkLinkedFile(*normalised); !checked) return checked;
+    return shell->openWithDefaultProgram(*normalised);
 }
 
 void App::Quit() {

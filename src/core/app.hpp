@@ -65,6 +65,10 @@ public:
     // Closes the window as the window manager's close does; only the window tests' probe
     // page asks for it.
     void Quit();
+    // Opens the file at path (absolute: a link's target) with the desktop's default program
+    // for it. Fails with a sentence for the user when nothing is there or when the file
+    // would run (a program, a launcher): a link in a document never starts a program.
+    Result<void> OpenLinkedFile(const std::string& path);
 
     // The page's document file, watched from now on: a version of it that this program did
     // not write raises "document:changed" with the path. "" watches nothing.

@@ -28,7 +28,7 @@ TEST(BoundMethods, EveryPublicMethodButTheHooks) {
                                         "TakeStartupNotices", "WatchMarkdownPath",
                                         "ExamineMarkdownPath", "ChooseExportPath",
                                         "WriteExportFile", "ExportPdf",
-                                        "PrintDocument", "Quit"}));
+                                        "PrintDocument", "OpenLinkedFile", "Quit"}));
 }
 
 TEST(DispatcherRecovery, KeepsEditsAndHandsTheNextStartItsNoticesAsTexts) {
@@ -174,6 +174,20 @@ TEST_F(DispatcherTest, TheAnswerSaysLossyWhenBytesOfTheFileWereReplaced) {
             encodeAnswer(dispatcher.call("OpenMarkdownPath", json::array({folder / "f.md"})));
         EXPECT_TRUE(answer.ends_with(c.ending)) << answer;
     }
+}
+
+TEST_F(DispatcherTest, OpenLinkedFileAnswersNullOrTheSentenceForTheUser) {
+    testing::FakeShell shell;
+    app->Startup(&shell);
+    testing::writeFile(folder / "photo.png", "png");
+    const Answer opened = dispatcher.call("OpenLinkedFile", json::array({folder / "photo.png"}));
+    EXPECT_TRUE(opened.ok) << opened.error;
+    EXPECT_TRUE(opened.value.is_null());
+    const Answer missing = dispatcher.call("OpenLinkedFile", json::array({folder / "gone.png"}));
+    EXPECT_FALSE(missing.ok);
+    EXPECT_TRUE(missing.error.starts_with("There is no file at ")) << missing.error;
+    EXPECT_FALSE(dispatcher.call("OpenLinkedFile", json::array({3})).ok);
+    EXPECT_EQ(shell.openedWithDefaultProgram, std::vector<std::string>{folder / "photo.png"});
 }
 
 TEST_F(DispatcherTest, WhatOnlyTheShellAsksOfTheAppIsNoCallOfThePage) {

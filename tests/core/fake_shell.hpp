@@ -66,6 +66,12 @@ public:
     void showWindow() override { record("show"); }
     void restoreWindow() override { record("restore"); }
     void quit() override { record("quit"); }
+    Result<void> openWithDefaultProgram(const std::string& path) override {
+        std::lock_guard lock(mutex_);
+        openedWithDefaultProgram.push_back(path);
+        return {};
+    }
+    std::vector<std::string> openedWithDefaultProgram;
     FileWatcher* fileWatcher() override { return &watcher; }
     FakeFileWatcher watcher;
     void emit(std::string_view name, const nlohmann::ordered_json& payload) override {

@@ -51,6 +51,7 @@ public:
     }
     Result<bool> printWithDialog(const std::string&, const std::string&, PaperSize) override { return false; }
     void quit() override {}
+    Result<void> openWithDefaultProgram(const std::string&) override { return {}; }
     FileWatcher* fileWatcher() override { return nullptr; }
 
 private:

@@ -196,6 +196,16 @@ class WindowTest(WineCase):
         self.assertGreaterEqual(waited, 4500)
         self.assertEqual(probe.finish(), 0)
 
+    def test_aPageThatNeverAnswersIsToldOfWhenItsEditsAreLost(self):
+        probe = self.start(PROBE, "close-unanswered-lost")
+        probe.wait_for_line("^the grace ran out", timeout=30)
+        self.assertTrue(find_window("Edits not kept"))
+        probe.wait_for_line("^the message closed by itself", timeout=30)
+        # The grace, then the message, before the window went.
+        waited = int(re.search(r"(\d+) ms", probe.wait_for_line("^closed", timeout=30)).group(1))
+        self.assertGreaterEqual(waited, 4300)
+        self.assertEqual(probe.finish(), 0)
+
 
 class DialogTest(WineCase):
     def test_openAnswersOkAndCancel(self):

@@ -67,6 +67,9 @@ public:
     virtual Result<bool> printWithDialog(const std::string& html, const std::string& baseUri,
                                          PaperSize paper) = 0;
     virtual void quit() = 0;
+    // Opens the file or folder at path (absolute) with the desktop's default program for
+    // it, as a double click in the file manager would; an error when none would take it.
+    virtual Result<void> openWithDefaultProgram(const std::string& path) = 0;
     // The platform's file watcher, or nullptr where the shell has none: outside changes are
     // then caught only by the page's own look at the file before each autosave.
     virtual FileWatcher* fileWatcher() = 0;

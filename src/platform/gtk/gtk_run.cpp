@@ -112,10 +112,15 @@ struct WindowOpener {
             // A drop opens like a second launch naming the files.
             handOvers.post([this, paths = std::move(paths)] { app.OpenFromArgs(paths); });
         });
-        installClosePath(window, view, [this](const bridge::CloseReport& report) {
-            closeLoss = bridge::keepCloseReport(app, report).value_or("");
-            return closeLoss;
-        });
+        installClosePath(window, view,
+                         {[this](const bridge::CloseReport& report) {
+                              closeLoss = bridge::keepCloseReport(app, report).value_or("");
+                              return closeLoss;
+                          },
+                          [this](const std::optional<bridge::HandedEdits>& handed) {
+                              closeLoss = handed ? bridge::keepHandedEdits(app, *handed).value_or("") : "";
+                              return closeLoss;
+                          }});
         installPageCrashReport(view, [this](std::string error) { pageCrash = std::move(error); });
         if (automation) {
             g_signal_connect_swapped(view, "close", G_CALLBACK(gtk_window_close), window);

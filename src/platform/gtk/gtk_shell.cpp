@@ -3,6 +3,7 @@
 #include "bridge/scripts.hpp"
 #include "platform/gtk/gtk_dialogs.hpp"
 #include "platform/gtk/gtk_main_thread.hpp"
+#include "platform/gtk/gtk_navigation.hpp"
 #include "platform/gtk/gtk_pdf_links.hpp"
 #include "platform/gtk/gtk_print.hpp"
 
@@ -77,6 +78,17 @@ void GtkShell::quit() {
             gtk_window_close(main_.window);
         }
     });
+}
+
+Result<void> GtkShell::openWithDefaultProgram(const std::string& path) {
+    g_autoptr(GFile) file = g_file_new_for_path(path.c_str());
+    g_autofree char* uri = g_file_get_uri(file);
+    const auto launched = waitOnWindow<void>([uri = std::string(uri)](Done<void> done) {
+        launchDefaultFor(uri, std::move(done));
+    });
+    if (!launched) return fail("the window has closed");
+    if (!*launched) return fail("Could not open " + path + ": " + launched->error().message);
+    return {};
 }
 
 FileWatcher* GtkShell::fileWatcher() { return &watcher_; }

@@ -24,6 +24,7 @@ public:
     Result<bool> printWithDialog(const std::string& html, const std::string& baseUri,
                                  PaperSize paper) override;
     void quit() override;
+    Result<void> openWithDefaultProgram(const std::string& path) override;
     FileWatcher* fileWatcher() override;
 
     // After the main loop ended: pending dialogs answer "" and later ones too, and no file

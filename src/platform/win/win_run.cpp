@@ -59,6 +59,7 @@ struct Parts {
     std::optional<WinShell> shell;
     std::optional<Error> viewFailed;
     std::optional<std::string> closeLoss;  // the unsaved edits the close could not keep
+    bool closeDecided = false;  // the page's report or the end of the close's grace came first
 };
 
 RunEnd Run(App& app, const std::vector<std::string>& args, void (*log)(const std::string&)) {
@@ -77,6 +78,7 @@ RunEnd Run(App& app, const std::vector<std::string>& args, void (*log)(const std
     WindowEvents events;
     events.askPageToFinish = [&p, &app](std::function<void()> done) {
         p.page->askToFinish([&p, &app, done = std::move(done)](const std::string& report) {
+            if (std::exchange(p.closeDecided, true)) return;  // too late: the window has gone
             p.closeLoss = bridge::keepCloseReport(app, bridge::readCloseReport(report));
             if (p.closeLoss && p.window) {
                 p.window->stopCloseGrace();
@@ -84,6 +86,15 @@ RunEnd Run(App& app, const std::vector<std::string>& args, void (*log)(const std
             }
             done();
         });
+    };
+    events.closeGraceRanOut = [&p, &app] {
+        if (std::exchange(p.closeDecided, true)) return;
+        // The page's hook still waits, most likely on a save the disk has not finished: what
+        // it handed over is kept here, before the page goes with the window.
+        const auto handed = p.page ? p.page->handedAtClose() : std::nullopt;
+        if (!handed) return;
+        p.closeLoss = bridge::keepHandedEdits(app, *handed);
+        if (p.closeLoss && p.window) showLossMessage(p.window->handle(), *p.closeLoss);
     };
     events.resized = [&p](RECT client) {
         if (p.page) p.page->resize(client);

@@ -1,5 +1,7 @@
 #include "platform/win/win_shell.hpp"
 
+#include <shellapi.h>
+
 #include "bridge/scripts.hpp"
 #include "core/export/export_format.hpp"
 #include "core/file_store/file_store.hpp"
@@ -110,6 +112,16 @@ void WinShell::quit() {
 }
 
 bool WinShell::postToWindow_impl(std::function<void()> work) { return thread_.post(std::move(work)); }
+
+Result<void> WinShell::openWithDefaultProgram(const std::string& path) {
+    // The shell's open verb, as a double click in Explorer; what would run was refused
+    // before this.
+    const auto result = reinterpret_cast<INT_PTR>(
+        ::ShellExecuteW(nullptr, L"open", toWide(path).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    if (result > 32) return {};
+    if (result == SE_ERR_NOASSOC) return fail("Could not open " + path + ": no program is set to open files of its type");
+    return fail("Could not open " + path + ": " + systemMessage(::GetLastError()));
+}
 
 bool WinShell::onWindowThread_impl() const { return thread_.isWindowThread(); }
 

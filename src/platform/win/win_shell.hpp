@@ -37,6 +37,7 @@ public:
     Result<bool> printWithDialog(const std::string& html, const std::string& baseUri,
                                  PaperSize paper) override;
     void quit() override;
+    Result<void> openWithDefaultProgram(const std::string& path) override;
     // None yet: until this shell has its own watcher, the page's look at the file before
     // each autosave is what catches a change made by another program.
     FileWatcher* fileWatcher() override { return nullptr; }

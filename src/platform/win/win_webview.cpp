@@ -43,8 +43,12 @@ constexpr const char* postExpression = R"JS((() => {
 
 // Followed by the close hook's report.
 constexpr std::wstring_view finishedMessage = L"quillion:finished:";
+// Followed by the edits the page hands over before its hook runs.
+constexpr std::wstring_view handedMessage = L"quillion:handed:";
 const std::wstring beforeCloseScript =
-    L"(async () => { let report = \"{}\"; try { report = await " + toWide(bridge::closeHookExpression) +
+    L"(async () => { try { window.chrome.webview.postMessage(\"quillion:handed:\" + " +
+    toWide(bridge::handedEditsExpression) + L"); } catch {} let report = \"{}\"; try { report = await " +
+    toWide(bridge::closeHookExpression) +
     L"; } catch {} finally { window.chrome.webview.postMessage(\"quillion:finished:\" + report); } })();";
 
 using CreateEnvironment = HRESULT(STDAPICALLTYPE*)(PCWSTR, PCWSTR, ICoreWebView2EnvironmentOptions*,
@@ -110,7 +114,9 @@ struct PageView::State : std::enable_shared_from_this<PageView::State> {
     ComRef<ICoreWebView2Controller> controller;
     ComRef<ICoreWebView2> view;
     bool firstLoadDone = false;
+    bridge::MainFrameNavigations mainFrame;
     std::function<void(std::string)> finished;
+    std::optional<bridge::HandedEdits> handed;  // by the page, at the start of a close
 
     State(App& app, HWND window, std::string secret, WebViewHooks hooks)
         : app(app), window(window), secret(std::move(secret)), hooks(std::move(hooks)), dispatcher(app) {}
@@ -342,6 +348,10 @@ HRESULT PageView::State::receive(ICoreWebView2WebMessageReceivedEventArgs* args)
     if (FAILED(args->TryGetWebMessageAsString(&text))) return S_OK;
     const std::wstring message = text ? text : L"";
     ::CoTaskMemFree(text);
+    if (message.starts_with(handedMessage)) {
+        if (finished) handed = bridge::readHandedEdits(toUtf8(message.substr(handedMessage.size())));
+        return S_OK;
+    }
     if (message.starts_with(finishedMessage)) {
         if (auto finish = std::exchange(finished, nullptr)) finish(toUtf8(message.substr(finishedMessage.size())));
         return S_OK;
@@ -369,7 +379,7 @@ HRESULT PageView::State::navigate(ICoreWebView2NavigationStartingEventArgs* args
     wchar_t* uri = nullptr;
     args->get_Uri(&uri);
     const std::string address = takeString(uri);
-    switch (bridge::decideNavigation(asBridgeAddress(address))) {
+    switch (mainFrame.decide(asBridgeAddress(address))) {
         case bridge::NavigationDecision::allow:
             return S_OK;
         case bridge::NavigationDecision::openExternally:
@@ -398,5 +408,7 @@ void PageView::askToFinish(std::function<void(std::string report)> done) {
     state_->finished = std::move(done);
     state_->view->ExecuteScript(beforeCloseScript.c_str(), nullptr);
 }
+
+std::optional<bridge::HandedEdits> PageView::handedAtClose() const { return state_->handed; }
 
 }  // namespace quillion::win

@@ -8,9 +8,11 @@
 #include <windows.h>
 
 #include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 
+#include "bridge/close_report.hpp"
 #include "core/app.hpp"
 #include "core/error.hpp"
 #include "core/export/paper_size.hpp"
@@ -48,6 +50,9 @@ public:
     // The page finishes what it must keep, then done runs (at most once) with the page's
     // report as JSON text (bridge/close_report.hpp); "{}" from a page that reports nothing.
     void askToFinish(std::function<void(std::string report)> done);
+    // The edits no file held at the start of the close, as the page handed them over before
+    // its hook ran; nothing when it handed none (yet).
+    std::optional<bridge::HandedEdits> handedAtClose() const;
     // Prints the page at pageUri in a view beside this one (see win_page_printer.hpp): to a
     // PDF at pdfPath, or through the print dialog; done runs once, on the window's thread.
     void printToPdf(const std::wstring& pageUri, const std::wstring& pdfPath, PaperSize paper,
