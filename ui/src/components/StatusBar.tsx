@@ -1,7 +1,7 @@
 import type { Text } from "@codemirror/state";
 import { memo } from "react";
 import { useThrottled } from "../timing/useThrottled";
-import { editorTextStats } from "../session/documentStats";
+import { editorTextStats } from "../text/documentStats";
 
 interface Props {
   dirty: boolean;
