@@ -155,7 +155,7 @@ export function EditorApp() {
           preview={preview}
           headingsWanted={headingsOpen}
         />
-        <StatusBar dirty={dirty} content={document.content} notice={session.notice} />
+        <StatusBar dirty={dirty} content={document.content} notice={session.notice} editor={editor} />
         {headingsOpen && <HeadingList preview={preview} {...headingList} />}
       </section>
     </main>
