@@ -1,7 +1,7 @@
 // Markdown to HTML one top-level block at a time, each with the source lines it came from
 // (markdown-it's token.map), so that a later edit can re-render only the blocks it touched.
 import type Token from "markdown-it/lib/token.mjs";
-import { type FootnoteState, type NoteDefinition, referencedLabels, renderedDefinitions, stateForRender } from "./footnotes";
+import { type FootnoteState, type NoteDefinition, renderedDefinitions, stateForRender } from "./footnotes";
 import type { MediaPlace } from "./mediaAddress";
 import { markdownRenderer, type PreviewEnv } from "./markdownRenderer";
 
@@ -73,13 +73,10 @@ export function renderTopLevelBlocks(
   for (let first = 0; first < tokens.length; ) {
     const end = topLevelBlockEnd(tokens, first);
     const [startLine] = tokens[first].map ?? [0];
-    const blockTokens = tokens.slice(first, end);
-    const html = markdownRenderer.renderer.render(blockTokens, markdownRenderer.options, env);
+    const html = markdownRenderer.renderer.render(tokens.slice(first, end), markdownRenderer.options, env);
     const block: RenderedBlock = { start: firstLine + startLine, html };
-    if (footnotes) {
-      const notes = referencedLabels(blockTokens);
-      if (notes.length > 0) block.notes = notes;
-    }
+    const notes = env.blockNoteLabels?.[blocks.length];
+    if (notes?.length) block.notes = notes;
     blocks.push(block);
     first = end;
   }

@@ -25,6 +25,9 @@ export interface NoteDefinition {
   label: string;
   html: string;
   close: string;
+  // The labels its own text refers to, for a definition at the top level; those of one
+  // inside a block count with the block.
+  notes: string[];
 }
 
 // What a render of some blocks puts in its env: the document's footnotes before them, and
@@ -32,7 +35,16 @@ export interface NoteDefinition {
 export interface FootnoteEnv {
   footnotes?: FootnoteState;
   collectNotes?: boolean;
-  noteDefinitions?: { label: string; line: number; tokens: Token[] }[];
+  noteDefinitions?: CollectedDefinition[];
+  // The labels each top-level block refers to, definitions inside it included.
+  blockNoteLabels?: string[][];
+}
+
+interface CollectedDefinition {
+  label: string;
+  line: number;
+  tokens: Token[];
+  notes: string[];
 }
 
 type BlockRule = (state: StateBlock, startLine: number, endLine: number, silent: boolean) => boolean;
@@ -65,14 +77,26 @@ export function addFootnotes(renderer: MarkdownIt): void {
   renderer.core.ruler.at("footnote_tail", (state: StateCore) => {
     const env = state.env as FootnoteEnv;
     if (!env.footnotes) return;
-    const definitions: { label: string; line: number; tokens: Token[] }[] = [];
+    const definitions: CollectedDefinition[] = [];
+    // References count in the order they stand in the document: those of each top-level
+    // block, and those of each definition at the top level.
+    const blockNoteLabels: string[][] = [];
+    let labels: string[] = [];
     // As the plugin reads them: a definition inside another ends both, and the outer one's
     // text goes on as ordinary blocks.
-    let current: { label: string; line: number; tokens: Token[] } | undefined;
+    let current: CollectedDefinition | undefined;
     let inside = false;
     state.tokens = state.tokens.filter((token) => {
+      if (token.level === 0 && token.nesting >= 0 && token.type !== "footnote_reference_open" && !inside) {
+        labels = [];
+        blockNoteLabels.push(labels);
+      }
+      if (token.type === "inline" && token.children) {
+        for (const child of token.children) if (child.type === "footnote_ref") labels.push(child.meta.label);
+      }
       if (token.type === "footnote_reference_open") {
-        current = { label: token.meta.label, line: token.map?.[0] ?? 0, tokens: [] };
+        current = { label: token.meta.label, line: token.map?.[0] ?? 0, tokens: [], notes: [] };
+        if (token.level === 0) labels = current.notes;
         inside = true;
         return false;
       }
@@ -86,6 +110,7 @@ export function addFootnotes(renderer: MarkdownIt): void {
     });
     if (env.collectNotes) {
       env.noteDefinitions = definitions;
+      env.blockNoteLabels = blockNoteLabels;
       return;
     }
     const list = env.footnotes.list;
@@ -122,10 +147,11 @@ function definitionHtml(tokens: Token[], options: Options, env: unknown, rendere
 
 /** A render's definitions, rendered, on the document's lines from firstLine on. */
 export function renderedDefinitions(env: FootnoteEnv, firstLine: number, options: Options, renderer: Renderer): NoteDefinition[] {
-  return (env.noteDefinitions ?? []).map(({ label, line, tokens }) => ({
+  return (env.noteDefinitions ?? []).map(({ label, line, tokens, notes }) => ({
     line: firstLine + line,
     label,
     ...definitionHtml(tokens, options, env, renderer),
+    notes,
   }));
 }
 
@@ -174,14 +200,4 @@ export function stateForRender(state: FootnoteState): FootnoteState {
     },
   );
   return { refs, list: state.list.map((note) => ({ ...note })) };
-}
-
-/** The labels of the footnote references in tokens, in order. */
-export function referencedLabels(tokens: readonly Token[]): string[] {
-  const labels: string[] = [];
-  for (const token of tokens) {
-    if (token.type !== "inline" || !token.children) continue;
-    for (const child of token.children) if (child.type === "footnote_ref") labels.push(child.meta.label);
-  }
-  return labels;
 }

@@ -2,8 +2,8 @@
 // blocks it touched. Every result is the HTML renderPreview gives for the whole text,
 // block for block; where an edit's reach cannot be bounded, the whole text is rendered.
 import { narrowSplice, type BlockSplice } from "./blockSplice";
-import { definitionsOf, renderTopLevelBlocks, startsAfresh, type References, type RenderedBlock } from "./documentBlocks";
-import { footnotesBefore, notesHtmlOf } from "./documentFootnotes";
+import { definitionsOf, firstFootnoteState, renderTopLevelBlocks, startsAfresh, type References, type RenderedBlock } from "./documentBlocks";
+import { footnotesBefore, labelsBetween, notesHtmlOf } from "./documentFootnotes";
 import { referTo, type NoteDefinition } from "./footnotes";
 import { figurePlacer, takeOutVideos } from "./renderPreview";
 import { isBlankLine, lineAt, lineStartsOf, updateLineStarts } from "./sourceLines";
@@ -52,7 +52,7 @@ export function renderDocument(
 ): PreviewDocument {
   const { text: source, figures, videoOffsets } = takeOutVideos(text, 0, media);
   const { references, noteLabels } = definitionsOf(source);
-  const footnotes = footnotesBefore(noteLabels, [], 0);
+  const footnotes = firstFootnoteState(noteLabels);
   const starts = lineStartsOf(source);
   // Placeholders leave the lines where they are: a directive's line is the same in both.
   const lineStarts = source === text ? starts : lineStartsOf(text);
@@ -91,13 +91,18 @@ export function renderDocument(
     }
     const piece = parsed.slice(0, keep).map((block) => ({ ...block, html: placeFigures(block.html) }));
     const next = keep < parsed.length ? parsed[keep].start : end;
+    const firstBlock = document.blockStarts.length;
+    const firstDefinition = document.noteDefinitions.length;
     for (const block of piece) {
       document.blockStarts.push(block.start);
       document.blockHtml.push(block.html);
       document.blockNotes.push(block.notes ?? null);
-      if (footnotes && block.notes) referTo(footnotes, block.notes);
     }
     for (const definition of definitions) if (definition.line < next) document.noteDefinitions.push(definition);
+    if (footnotes) {
+      const pieceNotes = { ...document, noteDefinitions: document.noteDefinitions.slice(firstDefinition) };
+      referTo(footnotes, labelsBetween(pieceNotes, firstBlock, document.blockStarts.length, line, next));
+    }
     if (onPiece(piece) === false) break;
     line = next;
     size = Math.max(firstLines, Math.min(size * 2, largestPieceLines));
@@ -169,7 +174,7 @@ export function renderEdit(document: PreviewDocument, text: string, edit: TextEd
   const kept = Math.max(first, 0);
   const firstVideo = countBelow(document.videoLines, startLine);
   const after = lastStartingBy(blockStarts, lines.lastLineA) + 1;
-  const footnotes = footnotesBefore(document.noteLabels, document.blockNotes, kept);
+  const footnotes = footnotesBefore(document.noteLabels, document, kept, startLine);
 
   for (const reach of reaches) {
     if (reach > widestReach) return undefined;
@@ -213,8 +218,12 @@ export function renderEdit(document: PreviewDocument, text: string, edit: TextEd
     const added = parsed.slice(0, rejoin);
     // References to footnotes added, removed or reordered number the notes anew, and with
     // them the references further on.
-    const oldNotes = document.blockNotes.slice(kept, rejoinOld).flatMap((notes) => notes ?? []);
-    const newNotes = added.flatMap((block) => block.notes ?? []);
+    const oldNotes = labelsBetween(document, kept, rejoinOld, startLine, rejoinOldLine);
+    const addedDefinitions = parsedDefinitions.filter((definition) => definition.line < rejoinLine);
+    const newNotes = labelsBetween(
+      { blockStarts: added.map((block) => block.start), blockNotes: added.map((block) => block.notes ?? null), noteDefinitions: addedDefinitions },
+      0, added.length, startLine, rejoinLine,
+    );
     if (oldNotes.join("\n") !== newNotes.join("\n")) return undefined;
 
     const laterVideos = countBelow(document.videoLines, rejoinOldLine);
@@ -230,8 +239,8 @@ export function renderEdit(document: PreviewDocument, text: string, edit: TextEd
     spliceInPlace(blockStarts, kept, removed, added.map((block) => block.start));
     spliceInPlace(document.blockHtml, kept, removed, addedHtml);
     spliceInPlace(document.blockNotes, kept, removed, added.map((block) => block.notes ?? null));
-    replaceDefinitions(document, startLine, rejoinOldLine, shift, parsedDefinitions.filter((definition) => definition.line < rejoinLine));
     for (let index = kept + added.length; index < blockStarts.length; index += 1) blockStarts[index] += shift;
+    replaceDefinitions(document, startLine, rejoinOldLine, shift, addedDefinitions);
     document.videoLines = [
       ...document.videoLines.slice(0, firstVideo),
       ...regionVideos,
@@ -255,12 +264,12 @@ function replaceDefinitions(document: PreviewDocument, from: number, oldEnd: num
     for (let index = end; index < all.length; index += 1) all[index] = { ...all[index], line: all[index].line + shift };
     return;
   }
-  const textOf = (definitions: NoteDefinition[]) => JSON.stringify(definitions.map(({ label, html, close }) => [label, html, close]));
+  const textOf = (definitions: NoteDefinition[]) => JSON.stringify(definitions.map(({ label, html, close, notes }) => [label, html, close, notes]));
   const changed = textOf(all.slice(start, end)) !== textOf(added);
   const later = all.slice(end).map((definition) => ({ ...definition, line: definition.line + shift }));
   document.noteDefinitions = [...all.slice(0, start), ...added, ...later];
   if (changed) {
-    const footnotes = footnotesBefore(document.noteLabels, document.blockNotes, document.blockNotes.length);
+    const footnotes = footnotesBefore(document.noteLabels, document, document.blockStarts.length, Infinity);
     document.notesHtml = notesHtmlOf(footnotes, document.noteDefinitions);
   }
 }
