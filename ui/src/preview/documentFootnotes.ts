@@ -45,7 +45,7 @@ export function footnotesBefore(noteLabels: readonly string[], references: NoteR
 export function notesHtmlOf(state: FootnoteState | undefined, definitions: readonly NoteDefinition[]): string {
   if (!state || state.list.length === 0) return "";
   // The last definition of a label is its note's text, as for a whole render.
-  const byLabel = new Map(definitions.map((definition) => [definition.label, definition]));
+  const byLabel = new Map(definitions.filter((definition) => definition.hasText).map((definition) => [definition.label, definition]));
   const notes = state.list.map(({ label, count }) => ({ count, html: byLabel.get(label)?.html ?? "", close: byLabel.get(label)?.close ?? "" }));
   return notesSection(notes, markdownRenderer.options, {}, markdownRenderer.renderer);
 }

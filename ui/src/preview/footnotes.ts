@@ -28,6 +28,8 @@ export interface NoteDefinition {
   // The labels its own text refers to, for a definition at the top level; those of one
   // inside a block count with the block.
   notes: string[];
+  // Whether it gives its note a text: one holding another definition gives none.
+  hasText: boolean;
 }
 
 // What a render of some blocks puts in its env: the document's footnotes before them, and
@@ -45,6 +47,7 @@ interface CollectedDefinition {
   line: number;
   tokens: Token[];
   notes: string[];
+  hasText: boolean;
 }
 
 type BlockRule = (state: StateBlock, startLine: number, endLine: number, silent: boolean) => boolean;
@@ -83,7 +86,8 @@ export function addFootnotes(renderer: MarkdownIt): void {
     const blockNoteLabels: string[][] = [];
     let labels: string[] = [];
     // As the plugin reads them: a definition inside another ends both, and the outer one's
-    // text goes on as ordinary blocks.
+    // text goes on as ordinary blocks; the outer one then gives its note no text, but the
+    // references in it count all the same.
     let current: CollectedDefinition | undefined;
     let inside = false;
     state.tokens = state.tokens.filter((token) => {
@@ -95,13 +99,19 @@ export function addFootnotes(renderer: MarkdownIt): void {
         for (const child of token.children) if (child.type === "footnote_ref") labels.push(child.meta.label);
       }
       if (token.type === "footnote_reference_open") {
-        current = { label: token.meta.label, line: token.map?.[0] ?? 0, tokens: [], notes: [] };
-        if (token.level === 0) labels = current.notes;
+        current = { label: token.meta.label, line: token.map?.[0] ?? 0, tokens: [], notes: [], hasText: false };
+        if (token.level === 0) {
+          labels = current.notes;
+          definitions.push(current);
+        }
         inside = true;
         return false;
       }
       if (token.type === "footnote_reference_close") {
-        if (inside && current) definitions.push(current);
+        if (inside && current) {
+          current.hasText = true;
+          if (!definitions.includes(current)) definitions.push(current);
+        }
         inside = false;
         return false;
       }
@@ -116,7 +126,7 @@ export function addFootnotes(renderer: MarkdownIt): void {
     const list = env.footnotes.list;
     if (!list?.length) return;
     // The last definition of a label is its note's text.
-    const byLabel = new Map(definitions.map((entry) => [entry.label, entry.tokens]));
+    const byLabel = new Map(definitions.filter((entry) => entry.hasText).map((entry) => [entry.label, entry.tokens]));
     const section = new state.Token("footnote_section", "", 0);
     section.block = true;
     section.meta = list.map(({ label, count }) => ({ count, tokens: byLabel.get(label) ?? [] }));
@@ -147,11 +157,12 @@ function definitionHtml(tokens: Token[], options: Options, env: unknown, rendere
 
 /** A render's definitions, rendered, on the document's lines from firstLine on. */
 export function renderedDefinitions(env: FootnoteEnv, firstLine: number, options: Options, renderer: Renderer): NoteDefinition[] {
-  return (env.noteDefinitions ?? []).map(({ label, line, tokens, notes }) => ({
+  return (env.noteDefinitions ?? []).map(({ label, line, tokens, notes, hasText }) => ({
     line: firstLine + line,
     label,
     ...definitionHtml(tokens, options, env, renderer),
     notes,
+    hasText,
   }));
 }
 

@@ -131,6 +131,7 @@ const reachingEdits: [string, string, string, string][] = [
   ["editing a note's text", "a[^x]\n\nb\n\n[^x]: X\n\nc", "X", "Xy"],
   ["editing text after a note defined twice", "a[^x]\n\n[^x]: one\n\n[^x]: two\n\nc", "c", "cc"],
   ["ending a note by a line that is not indented", "a[^x]\n\n[^x]: X\n\n    more\n\nc", "    more", "more"],
+  ["indenting a definition into another note's list", "a[^x] b[^y]\n\n[^x]: - item\n\n[^y]: Why[^x]\n\nc", "[^y]: Why", "    [^y]: Why"],
   ["ticking a task", "- [ ] a\n- [ ] b", "[ ] b", "[x] b"],
   ["a CR typed before an LF", "a\n\nb\nc", "b", "b\r"],
   ["an LF typed after a CR", "a\r\rb\rc", "a\r", "a\r\n"],

@@ -264,7 +264,7 @@ function replaceDefinitions(document: PreviewDocument, from: number, oldEnd: num
     for (let index = end; index < all.length; index += 1) all[index] = { ...all[index], line: all[index].line + shift };
     return;
   }
-  const textOf = (definitions: NoteDefinition[]) => JSON.stringify(definitions.map(({ label, html, close, notes }) => [label, html, close, notes]));
+  const textOf = (definitions: NoteDefinition[]) => JSON.stringify(definitions.map(({ label, html, close, notes, hasText }) => [label, html, close, notes, hasText]));
   const changed = textOf(all.slice(start, end)) !== textOf(added);
   const later = all.slice(end).map((definition) => ({ ...definition, line: definition.line + shift }));
   document.noteDefinitions = [...all.slice(0, start), ...added, ...later];
