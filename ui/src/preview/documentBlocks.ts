@@ -22,12 +22,6 @@ export interface RenderedPiece {
 // The document's link reference definitions, as markdown-it keeps them in env.references.
 export type References = Record<string, unknown> | undefined;
 
-// The definitions of the whole text. A definition needs "]:", so a text without one has
-// none and is not parsed; otherwise a block parse, without the inline work, finds them.
-export function referencesOf(text: string): References {
-  return definitionsOf(text).references;
-}
-
 // What a text defines for the whole document: link references and the labels of footnotes.
 export interface Definitions {
   references: References;
@@ -35,6 +29,8 @@ export interface Definitions {
   noteLabels: string[];
 }
 
+// The definitions of the whole text. A definition needs "]:", so a text without one has
+// none and is not parsed; otherwise a block parse, without the inline work, finds them.
 export function definitionsOf(text: string): Definitions {
   if (!text.includes("]:")) return { references: undefined, noteLabels: [] };
   // markdown-it's own normalising step, which its block parser expects to have run.
@@ -45,12 +41,6 @@ export function definitionsOf(text: string): Definitions {
     .map((key) => key.slice(1))
     .sort();
   return { references: env.references, noteLabels };
-}
-
-/** The footnote state of a document whose footnotes have these labels, before any reference. */
-export function firstFootnoteState(noteLabels: readonly string[]): FootnoteState | undefined {
-  if (noteLabels.length === 0) return undefined;
-  return { refs: Object.fromEntries(noteLabels.map((label) => [`:${label}`, -1])), list: [] };
 }
 
 // Renders a piece of a document that starts at the top level, on line firstLine of the

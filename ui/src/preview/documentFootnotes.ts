@@ -1,7 +1,6 @@
 // A document's footnotes across its blocks: the state a render of some blocks starts from,
 // and the notes section at the end.
-import { firstFootnoteState } from "./documentBlocks";
-import { type FootnoteState, type NoteDefinition, notesSection, referTo } from "./footnotes";
+import { firstFootnoteState, type FootnoteState, type NoteDefinition, notesSection, referTo } from "./footnotes";
 import { markdownRenderer } from "./markdownRenderer";
 
 /** Where a document's footnote references stand: its blocks' and its definitions'. */

@@ -18,6 +18,12 @@ export interface FootnoteState {
   list: { label: string; count: number }[];
 }
 
+/** The footnote state of a document whose footnotes have these labels, before any reference. */
+export function firstFootnoteState(noteLabels: readonly string[]): FootnoteState | undefined {
+  if (noteLabels.length === 0) return undefined;
+  return { refs: Object.fromEntries(noteLabels.map((label) => [`:${label}`, -1])), list: [] };
+}
+
 /** A footnote's definition, rendered: its text, less the closing tag of its last
  *  paragraph (close), which the links back to its references go before. */
 export interface NoteDefinition {

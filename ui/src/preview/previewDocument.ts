@@ -2,9 +2,9 @@
 // blocks it touched. Every result is the HTML renderPreview gives for the whole text,
 // block for block; where an edit's reach cannot be bounded, the whole text is rendered.
 import { narrowSplice, type BlockSplice } from "./blockSplice";
-import { definitionsOf, firstFootnoteState, renderTopLevelBlocks, startsAfresh, type References, type RenderedBlock } from "./documentBlocks";
+import { definitionsOf, renderTopLevelBlocks, startsAfresh, type References, type RenderedBlock } from "./documentBlocks";
 import { footnotesBefore, labelsBetween, notesHtmlOf } from "./documentFootnotes";
-import { referTo, type NoteDefinition } from "./footnotes";
+import { firstFootnoteState, referTo, type NoteDefinition } from "./footnotes";
 import { figurePlacer, takeOutVideos } from "./renderPreview";
 import { isBlankLine, lineAt, lineStartsOf, updateLineStarts } from "./sourceLines";
 import { spliceInPlace } from "./spliceInPlace";
