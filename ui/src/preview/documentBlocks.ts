@@ -74,11 +74,14 @@ export function renderTopLevelBlocks(
   return { blocks, definitions };
 }
 
-// A top-level block is one token, or an opening token up to its closing one.
+// A top-level block is one token, or an opening token up to its closing one. A footnote
+// definition that holds another leaves the rest of the outer one's tokens behind, whose
+// opening tokens may close only at the end.
 function topLevelBlockEnd(tokens: Token[], first: number): number {
   if (tokens[first].nesting !== 1) return first + 1;
+  const level = tokens[first].level;
   let at = first + 1;
-  while (tokens[at].level !== 0 || tokens[at].nesting !== -1) at += 1;
+  while (at < tokens.length - 1 && (tokens[at].level !== level || tokens[at].nesting !== -1)) at += 1;
   return at + 1;
 }
 

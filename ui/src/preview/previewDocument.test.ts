@@ -155,6 +155,7 @@ describe("renderDocument", () => {
     ["blank lines and definitions only", "\n\n\n[a]: /u\n\n\n[b]: /v\n\n"],
     ["a placeholder before its directive", "@@QUILLION_VIDEO_0@@\n\nx\n\n::video[A](a)\n"],
     ["footnotes across blocks", footnotesDocument],
+    ["a footnote definition that starts with another", "x[^r][^e]\n\n[^r]:[^e]:\n\t.\n\ny"],
   ])("gives the whole render in pieces of any size for %s", (_case, text) => {
     for (let firstLines = 1; firstLines < 10; firstLines += 1) {
       expect(shownBlocksOf(renderDocument(text, undefined, firstLines, media)).blocks.join("")).toBe(renderPreview(text, media));
