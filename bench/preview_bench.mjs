@@ -25,7 +25,7 @@ const {
 } = await buildPageModules("quillion-preview-bench-", {
   renderPreview: "preview/renderPreview.ts",
   previewDocument: "preview/previewDocument.ts",
-  textEdit: "preview/textEdit.ts",
+  textEdit: "text/textEdit.ts",
   headings: "preview/headings.ts",
 });
 try {

@@ -19,7 +19,7 @@ const { Text } = await import(pathToFileURL(createRequire(join(uiRoot, "package.
 const {
   outDir,
   modules: [{ documentStats, editorTextStats }],
-} = await buildPageModules("quillion-stats-bench-", { documentStats: "session/documentStats.ts" });
+} = await buildPageModules("quillion-stats-bench-", { documentStats: "text/documentStats.ts" });
 try {
   const figures = [];
   const record = (subject, doc, run, ms) => {

@@ -1,5 +1,7 @@
 #!/bin/sh
-# Run inside the clean root by scripts/test-package.sh: <package.deb> <version>.
+# Run inside the clean root by scripts/test-package.sh: <package.deb> <version>. With a
+# display (scripts/test-debian13.sh runs it under Xvfb), the installed program also opens a
+# file handed to xdg-open.
 set -eu
 deb=$1 version=$2
 fail() { echo "FAILED: $*" >&2; exit 1; }
@@ -21,6 +23,21 @@ echo "xdg-mime query default text/markdown: $default"
 printed=$(quillion --version)
 echo "quillion --version: $printed"
 case "$printed" in "Quillion $version (WebKitGTK "[0-9]*")") ;; *) fail "unexpected --version" ;; esac
+
+if [ -n "${DISPLAY:-}" ]; then
+  mkdir -p /tmp/opening && printf '# Opened by xdg-open\n' >/tmp/opening/opened.md
+  # As in a GNOME session: xdg-open hands the file to gio, which knows a Markdown file by
+  # its name, as the desktop does (outside a desktop, xdg-open asks file(1), which says text).
+  HOME=/tmp/opening XDG_RUNTIME_DIR=/tmp/opening XDG_CURRENT_DESKTOP=GNOME xdg-open /tmp/opening/opened.md &
+  window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Quillion$' | head -n 1)
+  [ -n "$window" ] || fail "xdg-open started no Quillion window in a minute"
+  pid=$(xdotool getwindowpid "$window")
+  arguments=$(tr '\0' ' ' </proc/"$pid"/cmdline)
+  echo "xdg-open /tmp/opening/opened.md: a Quillion window, started as: $arguments"
+  case "$arguments" in *" /tmp/opening/opened.md "*) ;; *) fail "Quillion was not handed the file" ;; esac
+  kill "$pid"
+  while kill -0 "$pid" 2>/dev/null; do sleep 0.2; done
+fi
 
 man --warnings quillion 2>/tmp/man.err | grep -q 'quillion - open, preview and edit Markdown files' ||
   fail "man quillion does not render its NAME"

@@ -12,8 +12,11 @@ say "Native tests (core, bridge), the real window and the end-to-end journeys un
 say "Windows build (MinGW) and its tests under wine"
 "$root/scripts/test-windows.sh" || failed+=(windows)
 
-say "Debian package: lintian, its desktop file and metainfo, a clean Debian 12 root"
+say "Debian package: lintian, its desktop file and metainfo, a clean root of this release"
 "$root/scripts/test-package.sh" || failed+=(package)
+
+say "Debian 13: the build, its native tests and journeys (the screen reader's among them), its package"
+"$root/scripts/test-debian13.sh" || failed+=(debian13)
 
 say "Page unit and component tests"
 (cd "$root/ui" && npm test --silent) || failed+=(page)

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# The one place that installs what Quillion needs on a Debian 12 machine: the Debian packages
-# (only those missing), the page's npm packages, and the native build. Safe to run again.
+# The one place that installs what Quillion needs on a Debian 12 or 13 machine: the Debian
+# packages (only those missing, by the names of the machine's release), the page's npm
+# packages, and the native build. Safe to run again.
 #   scripts/setup.sh           what building and running the program needs (./run.sh)
 #   scripts/setup.sh --tests   that, and what every test suite and the quick bench need (./test.sh)
 #   scripts/setup.sh --bench   that, and the full bench's peer editor (bench/run)
 # with, if wanted:
 #   --no-build   install only; the caller builds
 #   --list       print the Debian packages those lists name, and stop
+#   --release=CODENAME   with --list: name another release's packages (bookworm, trixie)
 # A new package goes in the list of what first needs it. Name each package whose files the
 # build or a test uses, even when a listed package pulls it in today: ctest's setup.* cases
 # check that every file a configure finds comes from a listed package or from what those
@@ -22,8 +24,9 @@ run_packages=(
   # An exported PDF's links are placed by its text (Poppler) and written in by qpdf.
   libpoppler-glib-dev libqpdf-dev
   nlohmann-json3-dev libsimdjson-dev libexpected-dev
-  # The version and release date of the package's files come from packaging/changelog.
-  dpkg-dev
+  # The version and release date of the package's files come from packaging/changelog; its
+  # manual and changelog are compressed with gzip (no longer essential from Debian 13 on).
+  dpkg-dev gzip
 )
 # The page's build needs Node.js 20.19 or newer; a machine that already has npm keeps its own.
 node_packages=(nodejs npm)
@@ -41,6 +44,8 @@ test_packages=(
   # The journeys that close after a failed save (small tmpfs mounts made full or read-only:
   # mount) and those that lower the running program's descriptor limit (prlimit).
   mount util-linux
+  # The journeys that close while the disk does not answer: a save's rename held up (strace).
+  strace
   # The page's side of the bridge in the real window (WebKitWebDriver).
   webkit2gtk-driver
   # The spelling journey checks American English, whatever the machine's locale.
@@ -58,26 +63,52 @@ test_packages=(
   # and its installer, made with NSIS.
   g++-mingw-w64-x86-64-posix wine wine64 nsis
   # The Debian package: checked by lintian, desktop-file-validate and appstreamcli, and
-  # installed into a clean Debian 12 root made by mmdebstrap (scripts/test-package.sh), where
-  # xdg-mime, man and dpkg's triggers' tools run from the root's own packages.
+  # installed into a clean root of this release made by mmdebstrap (scripts/test-package.sh),
+  # where xdg-mime, man and dpkg's triggers' tools run from the root's own packages; the
+  # Debian 13 system of scripts/test-debian13.sh is made by mmdebstrap too.
   lintian desktop-file-utils appstream mmdebstrap man-db xdg-utils
 )
 # The full bench's peer editor; apostrophe imports chardet without depending on it. pandoc:
 # the engine the peer exports with, timed beside Quillion's export.
 bench_packages=(apostrophe python3-chardet pandoc)
 
-tests=0 bench=0 build=1 list=0
+# What one release names or needs differently. Debian 13's GTK (4.18) hands the page's
+# accessibility tree to screen readers, which Debian 12's (4.8) cannot: only there does the
+# screen reader's journey run, on its own accessibility bus, walking the tree with pyatspi.
+release_packages() {  # codename: its extra test packages
+  case "$1" in
+    bookworm) ;;
+    trixie) echo at-spi2-core python3-pyatspi ;;
+  esac
+}
+os_release() { (. /etc/os-release && echo "${VERSION_CODENAME:-}"); }
+
+tests=0 bench=0 build=1 list=0 release=
 for arg in "$@"; do
   case "$arg" in
     --tests) tests=1 ;;
     --bench) tests=1 bench=1 ;;
     --no-build) build=0 ;;
     --list) list=1 ;;
-    *) echo "usage: scripts/setup.sh [--tests | --bench] [--no-build] [--list]" >&2; exit 2 ;;
+    --release=*) release=${arg#--release=} ;;
+    *) echo "usage: scripts/setup.sh [--tests | --bench] [--no-build] [--list [--release=CODENAME]]" >&2; exit 2 ;;
   esac
 done
+if [ -z "$release" ]; then
+  release=$(os_release)
+elif ((!list)); then
+  echo "--release names another release's packages for --list only; setup installs this machine's." >&2
+  exit 2
+fi
+case "$release" in
+  bookworm | trixie) ;;
+  *) echo "Quillion is set up on Debian 12 (bookworm) and 13 (trixie); this is ${release:-not Debian}:" \
+          "going on with Debian 13's package names." >&2
+     release=trixie ;;
+esac
 packages=("${run_packages[@]}")
-((tests)) && packages+=("${test_packages[@]}")
+# shellcheck disable=SC2207  # one word a package
+((tests)) && packages+=("${test_packages[@]}" $(release_packages "$release"))
 ((bench)) && packages+=("${bench_packages[@]}")
 
 if ((list)); then

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Checks the Debian package scripts/package.sh makes (built here from the existing build):
 # lintian finds nothing (errors, warnings and info tags; an overridden tag carries its reason
-# in the package), its desktop file and metainfo validate, and it installs into a clean
-# Debian 12 root where Quillion is the default for Markdown, `quillion --version` runs,
-# `man quillion` renders, and a purge leaves nothing of it behind.
+# in the package), its desktop file and metainfo validate, and it installs into a clean root
+# of this machine's Debian release (12 or 13) where Quillion is the default for Markdown,
+# `quillion --version` runs, `man quillion` renders, and a purge leaves nothing behind.
 #
 # The root is made by mmdebstrap from the Debian mirrors this machine's apt uses, with the
 # package's dependencies already in it, and kept in build/clean-root/: it is made again only
@@ -50,16 +50,19 @@ tools=(xdg-utils man-db desktop-file-utils shared-mime-info)
 mapfile -t depends < <(dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed -E 's/\|.*//; s/\(.*\)//; s/ //g')
 includes=$(printf '%s\n' "${tools[@]}" "${depends[@]}" | sort -u | paste -sd, -)
 cache="$build/clean-root"
-tarball="$cache/bookworm-$(printf '%s' "$includes" | sha256sum | cut -c1-16).tar"
+# The package names this release's libraries (Debian 13's t64 ones are others): the root is
+# of the same release.
+release=$(. /etc/os-release && echo "$VERSION_CODENAME")
+tarball="$cache/$release-$(printf '%s' "$includes" | sha256sum | cut -c1-16).tar"
 if [ ! -f "$tarball" ]; then
-  say "Making a clean Debian 12 root with ${includes//,/ } (once, kept in $cache)"
+  say "Making a clean $release root with ${includes//,/ } (once, kept in $cache)"
   sources=()
   for file in /etc/apt/sources.list.d/*.sources /etc/apt/sources.list; do
     if [ -s "$file" ] && grep -q 'debian' "$file"; then sources+=("$file"); fi
   done
   rm -rf "$cache" && mkdir -p "$cache"
   "${sudo_cmd[@]}" mmdebstrap --mode=root --format=tar --variant=apt --include="$includes" \
-    bookworm "$tarball.part" "${sources[@]}"
+    "$release" "$tarball.part" "${sources[@]}"
   mv "$tarball.part" "$tarball"
 fi
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/text_buffer.hpp"
+#include "core/system/text_buffer.hpp"
 #endif
 
 namespace quillion::bridge {

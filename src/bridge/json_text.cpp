@@ -3,7 +3,7 @@
 #include <array>
 
 #include "core/document.hpp"
-#include "core/text_buffer.hpp"
+#include "core/system/text_buffer.hpp"
 
 namespace quillion::bridge {
 namespace {

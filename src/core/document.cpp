@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/local_time.hpp"
-#include "core/text_buffer.hpp"
+#include "core/system/local_time.hpp"
+#include "core/system/text_buffer.hpp"
 
 namespace quillion {
 namespace {

@@ -5,7 +5,7 @@
 #include <map>
 
 #include "../core/scratch.hpp"
-#include "test_page.hpp"
+#include "served_files.hpp"
 
 namespace quillion::bridge {
 namespace {

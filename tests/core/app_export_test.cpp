@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
-#include "core/export_format.hpp"
-#include "core/paper_size.hpp"
+#include "core/export/export_format.hpp"
+#include "core/export/paper_size.hpp"
 
 #include "app_test_support.hpp"
 #include "fake_shell.hpp"

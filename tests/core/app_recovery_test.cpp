@@ -14,9 +14,9 @@
 
 #include "app_test_support.hpp"
 #include "core/app.hpp"
-#include "core/local_time.hpp"
-#include "core/next_start_notices.hpp"
-#include "core/recovered_edits.hpp"
+#include "core/system/local_time.hpp"
+#include "core/recovery/next_start_notices.hpp"
+#include "core/recovery/recovered_edits.hpp"
 #include "data_home.hpp"
 #include "scratch.hpp"
 
@@ -94,6 +94,17 @@ TEST_F(RecoveryTest, TheFolderIsPrivateAndEachFile0600WhateverTheUmask) {
 TEST_F(RecoveryTest, MakesTheDataFolderItselfPrivateWhenItIsMissing) {
     ASSERT_TRUE(app->SaveMarkdownRecovered("notes.md", "x"));
     EXPECT_EQ(testing::permissionsOf(scratch / "quillion"), 0700u);
+}
+
+TEST(Recovery, MakingMissingDataFoldersLeavesTheFoldersAboveThemAsTheyWere) {
+    // As for a new user without ~/.local/share: the home folder keeps its permissions.
+    const ScratchFolder scratch;
+    ::chmod(scratch.path().c_str(), 0755);
+    const DataHome home(scratch / "local/share");
+    ASSERT_TRUE(testing::makeApp()->SaveMarkdownRecovered("notes.md", "x"));
+    EXPECT_EQ(testing::permissionsOf(scratch.path()), 0755u);
+    EXPECT_EQ(testing::permissionsOf(scratch / "local"), 0700u);
+    EXPECT_EQ(testing::permissionsOf(scratch / "local/share/quillion/recovered"), 0700u);
 }
 
 // Every descriptor number below the limit taken, as in a process that leaked them all.

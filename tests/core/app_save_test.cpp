@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "app_test_support.hpp"
-#include "core/file_store.hpp"
+#include "core/file_store/file_store.hpp"
 #include "core/paths.hpp"
 #include "scratch.hpp"
 

@@ -7,8 +7,8 @@
 #include <functional>
 
 #include "app_test_support.hpp"
-#include "core/edited_here_name.hpp"
-#include "core/local_time.hpp"
+#include "core/recovery/edited_here_name.hpp"
+#include "core/system/local_time.hpp"
 #include "fake_shell.hpp"
 #include "scratch.hpp"
 

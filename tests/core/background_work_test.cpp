@@ -1,4 +1,4 @@
-#include "core/background_work.hpp"
+#include "core/shell/background_work.hpp"
 
 #include <gtest/gtest.h>
 

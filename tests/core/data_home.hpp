@@ -6,7 +6,7 @@
 #include <string>
 
 #ifdef _WIN32
-#include "core/wide_text_win.hpp"
+#include "core/system/wide_text_win.hpp"
 #endif
 
 namespace quillion::testing {

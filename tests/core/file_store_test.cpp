@@ -1,5 +1,5 @@
 // The file store's own promises, below the document service.
-#include "core/file_store.hpp"
+#include "core/file_store/file_store.hpp"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "core/save_name.hpp"
+#include "core/shell/save_name.hpp"
 
 #include <gtest/gtest.h>
 

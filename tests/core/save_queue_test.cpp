@@ -1,4 +1,4 @@
-#include "core/save_queue.hpp"
+#include "core/file_store/save_queue.hpp"
 
 #include <gtest/gtest.h>
 

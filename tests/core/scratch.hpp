@@ -26,7 +26,7 @@
 
 #include "core/paths.hpp"
 #ifdef _WIN32
-#include "core/wide_text_win.hpp"
+#include "core/system/wide_text_win.hpp"
 #endif
 
 namespace quillion::testing {

@@ -1,4 +1,4 @@
-#include "core/spelling_languages.hpp"
+#include "core/shell/spelling_languages.hpp"
 
 #include <gtest/gtest.h>
 

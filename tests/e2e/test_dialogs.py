@@ -44,6 +44,11 @@ class FileDialogs(Journey):
         # Typing a path opens the dialog's location entry.
         x11.press(dialog, "ctrl+l")
         x11.type_text(dialog, str(other))
+        # GTK 4.18's location entry completes a folder's name inline while the path is being
+        # typed, and keys typed fast leave the completed rest after the caret: cleared as the
+        # user would clear it.
+        x11.press(dialog, "shift+End")
+        x11.press(dialog, "Delete")
         x11.press(dialog, "Return")
         self.dialog_closed(OPEN_TITLE)
         app.page.wait(app.page.notice, "Opened other.md")

@@ -1,9 +1,10 @@
 """The editor takes the X11 primary selection as a text area does: a middle click pastes the
-text selected last where it is clicked, as one step of the history."""
+text selected last where it is clicked, as one step of the history. Keys typed always land:
+Tab indents in the editor, and a button on the rail gives the editor the focus back."""
 
 import unittest
 
-from journey import Journey
+from journey import ARTIFACTS, Journey
 import x11
 
 
@@ -34,6 +35,25 @@ class EditorInput(Journey):
         page.wait(page.editor_text, "alpha beta\ngammabeta\n")
         app.key("ctrl+z")
         page.wait(page.editor_text, "alpha beta\ngamma\n")
+
+    def test_forty_tabs_then_letters_land_in_the_editor_and_so_does_a_space_after_save(self):
+        notes = self.home.write("notes.md", "- item\n")
+        app = self.start_and_settle(str(notes), notice="Opened notes.md")
+        page = app.page
+        app.key("ctrl+End")
+        for _ in range(40):
+            app.key("Tab")
+        x11.type_text(app.window, "abc")
+        indented = "- item\n" + " " * 80 + "abc"
+        page.wait(page.editor_text, indented)
+        ARTIFACTS.mkdir(parents=True, exist_ok=True)
+        x11.settled_screenshot(app.window, ARTIFACTS / "forty-tabs-then-letters.png")
+
+        app.click('.rail button[title="Save"]')
+        self.wait_for_file(notes, indented.encode())
+        page.wait(lambda: page.run("document.activeElement?.matches('.editorPane .cm-content')"), True)
+        x11.type_text(app.window, " d")
+        page.wait(page.editor_text, indented + " d")
 
 
 if __name__ == "__main__":

@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/wide_text_win.hpp"
+#include "core/system/wide_text_win.hpp"
 
 namespace {
 

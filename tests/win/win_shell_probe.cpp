@@ -30,7 +30,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/paths.hpp"
-#include "core/wide_text_win.hpp"
+#include "core/system/wide_text_win.hpp"
 #include "platform/win/win_loss_message.hpp"
 #include "platform/win/win_run.hpp"
 #include "platform/win/win_shell.hpp"
@@ -125,6 +125,15 @@ int main() {
             showLossMessage(shown->handle(), "Your edits to a.md could not be written to any file", closeGraceMs + 1500);
             say("the message closed by itself");
             done();
+        };
+    }
+    // The page never answers, and what it handed over could not be kept either.
+    if (mode == "close-unanswered-lost") {
+        events.askPageToFinish = [](std::function<void()>) {};
+        events.closeGraceRanOut = [&shown] {
+            say("the grace ran out");
+            showLossMessage(shown->handle(), "Your edits to a.md could not be written to any file", 1500);
+            say("the message closed by itself");
         };
     }
     events.handOver = [&shown](const COPYDATASTRUCT& data) {

@@ -42,18 +42,35 @@ describe("copying from the preview", () => {
           ownCopy: event.defaultPrevented,
         }),
       );
-      document.getSelection().selectAllChildren(document.querySelector(".previewPane article"));
     });
-    await page.keyboard.press("Control+c");
-    const [copied] = await page.evaluate(() => window.copied);
-    assert.ok(copied, "the copy reached the page");
-    assert.ok(copied.ownCopy);
-    assert.doesNotMatch(copied.html, /127\.0\.0\.1|0123456789abcdef/);
-    assert.match(copied.html, /<img src="\/home\/ann\/trip\/map\.png" alt="map">/);
-    assert.match(copied.html, /<video [^>]*src="\/home\/ann\/trip\/run one\.webm"/);
-    assert.match(copied.html, /<img src="https:\/\/example\.com\/a\.png" alt="web">/);
-    assert.match(copied.html, /<a href="https:\/\/example\.com">link<\/a>/);
-    assert.match(copied.text, /^Trip\n/);
-    assert.match(copied.text, /The map  and a link\./);
+    // However the selection is made: Ctrl+A selects the whole page, from the rail on.
+    const selections = [
+      ["the article", () => page.evaluate(() => document.getSelection().selectAllChildren(document.querySelector(".previewPane article")))],
+      ["Ctrl+A after a click in the preview", async () => {
+        await preview.locator("h1").click();
+        await page.keyboard.press("Control+a");
+      }],
+      ["from the rail into the article", () => page.evaluate(() => {
+        const range = document.createRange();
+        range.setStart(document.querySelector(".rail h1"), 0);
+        range.setEnd(document.querySelector(".previewPane article"), document.querySelector(".previewPane article").childNodes.length);
+        document.getSelection().removeAllRanges();
+        document.getSelection().addRange(range);
+      })],
+    ];
+    for (const [name, select] of selections) {
+      await select();
+      await page.keyboard.press("Control+c");
+      const copied = await page.evaluate(() => window.copied.pop());
+      assert.ok(copied, `${name}: the copy reached the page`);
+      assert.ok(copied.ownCopy, name);
+      assert.doesNotMatch(copied.html, /127\.0\.0\.1|0123456789abcdef/, name);
+      assert.match(copied.html, /<img src="\/home\/ann\/trip\/map\.png" alt="map">/, name);
+      assert.match(copied.html, /<video [^>]*src="\/home\/ann\/trip\/run one\.webm"/, name);
+      assert.match(copied.html, /<img src="https:\/\/example\.com\/a\.png" alt="web">/, name);
+      assert.match(copied.html, /<a href="https:\/\/example\.com">link<\/a>/, name);
+      assert.match(copied.text, /The map  and a link\./, name);
+      if (name === "the article") assert.match(copied.text, /^Trip\n/);
+    }
   });
 });

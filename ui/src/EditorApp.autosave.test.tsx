@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import type { FakeBridge } from "./testing/fakeBridge";
 import { fileRecord } from "./testing/fakeBridge";
-import { advance, button, endPage, fireEvent, mountEditor, noticeText, settle, startPage, storedDraft, type } from "./testing/editorHarness";
+import { advance, button, editorText, endPage, fireEvent, mountEditor, noticeText, settle, startPage, storedDraft, type } from "./testing/editorHarness";
 
 let bridge: FakeBridge;
 beforeEach(() => {
@@ -83,13 +83,18 @@ describe("file autosave", () => {
     expect(storedDraft()).toBeUndefined();
   });
 
-  it("drops the pending write of a document replaced within 1400 ms", async () => {
+  it("writes the pending write of a document replaced within 1400 ms before it goes, and no more", async () => {
     await openFile();
-    type("lost");
+    type("not lost");
     await advance(1000);
     fireEvent.click(button("Open"));
     bridge.next("OpenMarkdownDialog").resolve(fileRecord("/notes/b.md", "b"));
     await settle();
+    expect(bridge.next("SaveMarkdown").args.slice(0, 2)).toEqual(["/notes/a.md", "not lost"]);
+    expect(editorText()).toBe("not lost");
+    bridge.next("SaveMarkdown").resolve(fileRecord("/notes/a.md", "not lost"));
+    await settle();
+    expect(editorText()).toBe("b");
     await advance(3000);
     expect(bridge.pending("SaveMarkdown")).toHaveLength(0);
   });

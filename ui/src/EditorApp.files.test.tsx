@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { welcomeMarkdown } from "./session/welcomeMarkdown";
+import { welcomeMarkdown } from "./text/welcomeMarkdown";
 import type { FakeBridge } from "./testing/fakeBridge";
 import { fileRecord } from "./testing/fakeBridge";
 import { button, endPage, fireEvent, mountEditor, noticeText, screen, settle, startPage, storedDraft, editorText, type } from "./testing/editorHarness";

@@ -135,7 +135,7 @@ describe("a file changed by another program", () => {
     expect(noticeText()).toBe(changedNotice);
   });
 
-  it("takes the other version when the file is opened again", async () => {
+  it("takes the other version when the file is opened again, keeping the edits beside it", async () => {
     await openFile();
     type("my edits\n");
     outsideChanges.changed();
@@ -143,7 +143,12 @@ describe("a file changed by another program", () => {
     fireEvent.click(button("Open"));
     bridge.next("OpenMarkdownDialog").resolve(theirs("their version\n"));
     await settle();
+    const beside = "/notes/a (edited here 2026-12-19 1430).md";
+    expect(bridge.next("SaveMarkdownBeside").args).toEqual([path, "my edits\n"]);
+    bridge.next("SaveMarkdownBeside").resolve(fileRecord(beside, "my edits\n"));
+    await settle();
     expect(editorText()).toBe("their version\n");
+    expect(noticeText()).toBe(`Opened a.md · Kept your edits in ${beside} (the file changed on disk)`);
     type("their version\nmine\n");
     await advance(1400);
     expect(bridge.next("SaveMarkdown").args).toEqual([path, "their version\nmine\n", "theirs: their version\n"]);

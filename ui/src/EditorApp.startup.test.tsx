@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { welcomeMarkdown } from "./session/welcomeMarkdown";
+import { welcomeMarkdown } from "./text/welcomeMarkdown";
 import type { FakeBridge } from "./testing/fakeBridge";
 import { fileRecord } from "./testing/fakeBridge";
 import { advance, endPage, mountEditor, noticeText, settle, startPage, storedDraft, editorText, type } from "./testing/editorHarness";
@@ -32,6 +32,21 @@ describe("start-up", () => {
     await settle();
     expect(noticeText()).toBe("Kept your edits in /n/a (edited here 2026-12-19 1430).md (the file is not valid UTF-8)");
     expect(bridge.calls.filter((call) => call.method === "TakeStartupNotices")).toHaveLength(1);
+  });
+
+  it("keeps what the last close kept on show past the restored draft's autosave, until the user types", async () => {
+    const kept = "Kept your edits in /data/recovered/Untitled (edited here 2026-12-19 1430).md (the document has no file)";
+    bridge.startupNotices = [kept];
+    storeDraft({ content: "my draft", savedAt: "2026-01-01T00:00:00.000Z" });
+    mountEditor();
+    bridge.next("GetStartupDocument").resolve(null);
+    await settle();
+    await advance(1400);
+    expect(storedDraft()?.content).toBe("my draft");
+    expect(noticeText()).toBe(kept);
+    type("my draft, more");
+    await advance(1400);
+    expect(noticeText()).toBe("Draft autosaved locally");
   });
 
   it("shows every notice the last run kept, also when the start-up document fails", async () => {
@@ -90,13 +105,17 @@ describe("start-up", () => {
 });
 
 describe("back-end events", () => {
-  it("opens a handed-over document over unsaved changes", async () => {
+  it("opens a handed-over document over unsaved changes, once they are kept", async () => {
     mountEditor();
     type("unsaved work");
     bridge.emit("document:opened", fileRecord("C:\\docs\\second.md", "second"));
     await settle();
+    const recovered = "C:\\data\\recovered\\Untitled (edited here 2026-12-19 1430).md";
+    expect(bridge.next("SaveMarkdownRecovered").args).toEqual(["Untitled.md", "unsaved work"]);
+    bridge.next("SaveMarkdownRecovered").resolve(recovered);
+    await settle();
     expect(editorText()).toBe("second");
-    expect(noticeText()).toBe("Opened second.md");
+    expect(noticeText()).toBe(`Opened second.md · Kept your edits in ${recovered} (the document has no file)`);
     expect(document.querySelector(".docTitle span")!.textContent).toBe("C:\\docs\\second.md");
   });
 

@@ -1,6 +1,8 @@
 import { useEffect, useLayoutEffect, useMemo, useReducer, useRef, useState } from "react";
 import { flushSync } from "react-dom";
-import { useAutosave } from "./autosave/useAutosave";
+import { useAutosave } from "./document/autosave/useAutosave";
+import { callBackend } from "./backend/callBackend";
+import { failureText } from "./backend/failureText";
 import * as snippets from "./commands/snippets";
 import { useEditingCommands } from "./commands/useEditingCommands";
 import { useShortcuts } from "./commands/useShortcuts";
@@ -11,26 +13,30 @@ import { StatusBar } from "./components/StatusBar";
 import { Toolbar } from "./components/Toolbar";
 import { TopBar } from "./components/TopBar";
 import type { ViewMode } from "./components/ViewModeSwitch";
-import { EditorSession } from "./editor/editorSession";
+import { EditorHolder } from "./editor/editorHolder";
 import { typedInBurst } from "./editor/typingBursts";
 import { useExportCommands } from "./export/useExportCommands";
-import { useFileCommands } from "./files/useFileCommands";
-import { useHandedDocuments } from "./files/useHandedDocuments";
-import { createWriteQueue } from "./files/writeQueue";
-import { createOwnWrites } from "./outsideChanges/ownWrites";
-import { useOutsideChanges } from "./outsideChanges/useOutsideChanges";
+import { useFileCommands } from "./document/files/useFileCommands";
+import { useHandedDocuments } from "./document/files/useHandedDocuments";
+import { useLeaving } from "./document/leaving/useLeaving";
+import { createWriteQueue } from "./document/writeQueue";
+import { createOwnWrites } from "./document/ownWrites";
+import { useOutsideChanges } from "./document/outsideChanges/useOutsideChanges";
+import { returningFocus } from "./focus/returnFocus";
+import { wrapTabFocus } from "./focus/wrapTabFocus";
+import type { LinkCommands } from "./preview/followLinks";
 import type { Heading } from "./preview/headings";
 import { ShownPreview } from "./preview/shownPreview";
 import { readRecentFiles } from "./recent/recentFiles";
-import { historyDepths } from "./session/history";
-import { initialSession, isDirty, sessionReducer, shownName } from "./session/sessionReducer";
+import { historyDepths } from "./editor/undoHistory";
+import { initialDocumentState, isDirty, documentReducer, shownName } from "./documentState/documentState";
 import { useRecentStorage } from "./recent/useRecentStorage";
-import type { StartupState } from "./startup/startupState";
-import { useStartupDocument } from "./startup/useStartupDocument";
+import type { StartupState } from "./document/startup/startupState";
+import { useStartupDocument } from "./document/startup/useStartupDocument";
 import { useTheme } from "./theme/useTheme";
 
 export function EditorApp() {
-  const [session, dispatch] = useReducer(sessionReducer, undefined, () => initialSession(readRecentFiles()));
+  const [session, dispatch] = useReducer(documentReducer, undefined, () => initialDocumentState(readRecentFiles()));
   // Commands read the session through this, so that one started from an old render, a
   // timer or a back-end answer still acts on the current document.
   const sessionRef = useRef(session);
@@ -40,7 +46,7 @@ export function EditorApp() {
   // at once, so that the key's own frame shows its preview too (see PreviewPane).
   const [editor] = useState(
     () =>
-      new EditorSession(session.document.content, session.document.id, (transaction, documentId) => {
+      new EditorHolder(session.document.content, session.document.id, (transaction, documentId) => {
         const edited = () =>
           dispatch({ type: "edited", documentId, content: transaction.newDoc, ...historyDepths(transaction.state) });
         if (typedInBurst(transaction.newDoc)) flushSync(edited);
@@ -63,16 +69,22 @@ export function EditorApp() {
   // The page opens ready for typing.
   useEffect(() => editor.focus(), [editor]);
   const editing = useEditingCommands(editor);
-  const files = useFileCommands(sessionRef, dispatch, writes, ownWrites);
+  const autosave = useAutosave(document, dirty, startup, dispatch, writes, ownWrites);
+  const leaving = useLeaving(sessionRef, autosave, writes);
+  const files = useFileCommands(sessionRef, dispatch, writes, ownWrites, leaving);
   const exports = useExportCommands(sessionRef, dispatch);
-  const exportItems = useMemo(
-    () => [
-      { label: "Print…", run: exports.print },
-      { label: "Export as HTML…", run: exports.exportHtml },
-      { label: "Export as PDF…", run: exports.exportPdf },
-    ],
-    [exports],
-  );
+  // What the rail starts, a dialog among them, gives the editor the focus back when done.
+  const focusEditor = useMemo(() => () => editor.focus(), [editor]);
+  const railFiles = useMemo(() => returningFocus(files, focusEditor), [files, focusEditor]);
+  const exportItems = useMemo(() => {
+    const { print, exportHtml, exportPdf } = returningFocus(exports, focusEditor);
+    return [
+      { label: "Print…", run: print },
+      { label: "Export as HTML…", run: exportHtml },
+      { label: "Export as PDF…", run: exportPdf },
+    ];
+  }, [exports, focusEditor]);
+  useEffect(() => wrapTabFocus(window.document), []);
   const shortcuts = useMemo(
     () => ({
       save: files.save,
@@ -103,6 +115,20 @@ export function EditorApp() {
     [editor, preview],
   );
 
+  // A link to another Markdown file opens it as the recent-files list does.
+  const links = useMemo<LinkCommands>(
+    () => ({
+      // The link is gone with the document it was in: the editor takes the focus.
+      openDocument: (path) => void railFiles.openRecent(path),
+      openFile: (path) =>
+        void callBackend((backend) => backend.OpenLinkedFile(path)).catch((failure) =>
+          dispatch({ type: "notice", text: failureText(failure) }),
+        ),
+      notice: (text) => dispatch({ type: "notice", text }),
+    }),
+    [railFiles],
+  );
+
   const rename = useMemo(
     () => ({
       onStartRename: () => dispatch({ type: "startRename" }),
@@ -114,8 +140,7 @@ export function EditorApp() {
   );
 
   useStartupDocument(dispatch, sessionRef, setStartup);
-  useHandedDocuments(dispatch);
-  useAutosave(document, dirty, startup, dispatch, writes, ownWrites);
+  useHandedDocuments(dispatch, files.showDocument);
   useOutsideChanges(document.path, sessionRef, dispatch, editor, writes, ownWrites);
   useShortcuts(shortcuts);
   useRecentStorage(session.recentFiles);
@@ -129,7 +154,7 @@ export function EditorApp() {
         recentFiles={session.recentFiles}
         recentFilter={recentFilter}
         onRecentFilterChange={setRecentFilter}
-        files={files}
+        files={railFiles}
         exportItems={exportItems}
         exportMenuOpen={exportMenuOpen}
         onExportMenuOpenChange={setExportMenuOpen}
@@ -154,6 +179,7 @@ export function EditorApp() {
           editor={editor}
           preview={preview}
           headingsWanted={headingsOpen}
+          links={links}
         />
         <StatusBar dirty={dirty} content={document.content} notice={session.notice} editor={editor} />
         {headingsOpen && <HeadingList preview={preview} {...headingList} />}

@@ -7,7 +7,7 @@
 #include <webkit/webkit.h>
 
 #include "bridge/dispatcher.hpp"
-#include "core/background_work.hpp"
+#include "core/shell/background_work.hpp"
 #include "platform/gtk/gtk_main_window.hpp"
 
 namespace quillion::gtk {

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "core/save_name.hpp"
+#include "core/shell/save_name.hpp"
 #include "platform/gtk/gtk_object.hpp"
 
 namespace quillion::gtk {

@@ -11,8 +11,8 @@
 
 #include <gio/gio.h>
 
-#include "core/background_work.hpp"
-#include "core/shell.hpp"
+#include "core/shell/background_work.hpp"
+#include "core/shell/shell.hpp"
 #include "platform/gtk/gtk_object.hpp"
 
 namespace quillion::gtk {

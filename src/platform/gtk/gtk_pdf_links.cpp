@@ -11,7 +11,7 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
-#include "core/export_format.hpp"
+#include "core/export/export_format.hpp"
 #include "platform/gtk/gtk_object.hpp"
 
 namespace quillion::gtk {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/error.hpp"
-#include "core/pdf_link_areas.hpp"
+#include "platform/gtk/gtk_pdf_link_areas.hpp"
 
 namespace quillion::gtk {
 

@@ -2,7 +2,7 @@
 
 #include <webkit/webkit.h>
 
-#include "core/export_format.hpp"
+#include "core/export/export_format.hpp"
 #include "platform/gtk/gtk_object.hpp"
 
 namespace quillion::gtk {

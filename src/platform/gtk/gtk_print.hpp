@@ -7,8 +7,8 @@
 #include <gtk/gtk.h>
 
 #include "core/error.hpp"
-#include "core/paper_size.hpp"
-#include "core/pdf_link_areas.hpp"
+#include "core/export/paper_size.hpp"
+#include "platform/gtk/gtk_pdf_link_areas.hpp"
 
 namespace quillion::gtk {
 

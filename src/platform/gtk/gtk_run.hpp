@@ -1,7 +1,7 @@
 #pragma once
 // Runs the desktop shell for the App until its window closes.
 #include "core/app.hpp"
-#include "core/run_end.hpp"
+#include "core/shell/run_end.hpp"
 
 namespace quillion::gtk {
 

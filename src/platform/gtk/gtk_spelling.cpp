@@ -5,7 +5,7 @@
 
 #include <glib.h>
 
-#include "core/spelling_languages.hpp"
+#include "core/shell/spelling_languages.hpp"
 
 namespace quillion::gtk {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <shobjidl.h>
 
-#include "core/save_name.hpp"
-#include "core/wide_text_win.hpp"
+#include "core/shell/save_name.hpp"
+#include "core/system/wide_text_win.hpp"
 #include "platform/win/win_com_handler.hpp"
 
 namespace quillion::win {

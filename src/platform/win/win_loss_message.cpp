@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "core/wide_text_win.hpp"
+#include "core/system/wide_text_win.hpp"
 
 namespace quillion::win {
 namespace {

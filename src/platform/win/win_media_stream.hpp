@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "core/media_file.hpp"
+#include "core/media/media_file.hpp"
 
 namespace quillion::win {
 

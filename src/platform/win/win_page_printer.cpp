@@ -3,7 +3,7 @@
 #include <memory>
 #include <utility>
 
-#include "core/wide_text_win.hpp"
+#include "core/system/wide_text_win.hpp"
 #include "platform/win/win_com_handler.hpp"
 
 namespace quillion::win {

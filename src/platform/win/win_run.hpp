@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/app.hpp"
-#include "core/run_end.hpp"
+#include "core/shell/run_end.hpp"
 
 namespace quillion::win {
 

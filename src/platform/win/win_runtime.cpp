@@ -11,7 +11,7 @@
 #include <sstream>
 #include <vector>
 
-#include "core/wide_text_win.hpp"
+#include "core/system/wide_text_win.hpp"
 
 namespace quillion::win {
 namespace {

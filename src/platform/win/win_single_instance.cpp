@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/wide_text_win.hpp"
+#include "core/system/wide_text_win.hpp"
 #include "platform/win/win_window.hpp"
 
 namespace quillion::win {

@@ -3,7 +3,7 @@ import type { Backend } from "./documentRecord";
 import { failureText } from "./failureText";
 import { getBackend } from "./getBackend";
 import { offlineBackend } from "./offlineBackend";
-import { welcomeMarkdown } from "../session/welcomeMarkdown";
+import { welcomeMarkdown } from "../text/welcomeMarkdown";
 
 afterEach(() => {
   delete window.bridge;

@@ -1,7 +1,15 @@
-import type { CloseReport } from "../closing/keepUnsavedEdits";
 import type { Backend } from "./documentRecord";
 
 export type Unsubscribe = () => void;
+
+/** What the page did with the unsaved edits when its document left (a close, or another
+ *  document taking its place): where they were kept and the notice saying so, or why they
+ *  could not be kept. Empty when nothing was unsaved. */
+export interface CloseReport {
+  kept?: string;
+  notice?: string;
+  lost?: string;
+}
 
 export interface BridgeEvents {
   subscribe(name: string, handler: (...payload: unknown[]) => void): Unsubscribe;
@@ -15,6 +23,10 @@ declare global {
     // Called by the desktop shell when the window is asked to close; says what it kept
     // where, or what it could not keep, so that the shell can tell the user.
     quillionBeforeClose?: () => Promise<CloseReport>;
+    // Called by the desktop shell at the start of a close, before the hook above: the edits
+    // no file holds yet, as they would be written. The shell keeps them itself when the hook
+    // has not answered in time (a disk that stopped answering).
+    quillionUnsavedAtClose?: () => { name: string; text: string } | null;
   }
 }
 

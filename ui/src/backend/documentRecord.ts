@@ -62,6 +62,9 @@ export interface Backend {
   // The system's print dialog for html, an export written for documentPath; false when
   // the user cancelled it.
   PrintDocument(documentPath: string, html: string): Promise<boolean>;
+  // Opens the file at path (absolute) with the desktop's default program for it, as a link
+  // in the preview asks; rejects with what went wrong, as when there is no such file.
+  OpenLinkedFile(path: string): Promise<null>;
 }
 
 export type ExportFormat = "html" | "pdf";

@@ -1,6 +1,6 @@
 import type { Backend, DocumentRecord } from "./documentRecord";
 import { lastPathSegment } from "../fileNames/pathSegments";
-import { welcomeMarkdown } from "../session/welcomeMarkdown";
+import { welcomeMarkdown } from "../text/welcomeMarkdown";
 
 function record(name: string, path: string, content: string): Promise<DocumentRecord> {
   return Promise.resolve({ name, path, content });
@@ -29,4 +29,5 @@ export const offlineBackend: Backend = {
   WriteExportFile: () => Promise.reject(needsDesktop),
   ExportPdf: () => Promise.reject(needsDesktop),
   PrintDocument: () => Promise.reject(needsDesktop),
+  OpenLinkedFile: () => Promise.reject("opening a linked file needs the desktop program"),
 };

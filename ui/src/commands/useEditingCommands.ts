@@ -1,10 +1,10 @@
 import { useMemo } from "react";
-import type { EditorSession } from "../editor/editorSession";
-import { selectedTextOf, textEditTransaction } from "../editor/selectedText";
-import type { HistoryStep } from "../session/history";
+import type { EditorHolder } from "../editor/editorHolder";
+import { selectedTextOf, selectionEditTransaction } from "./selectedText";
+import type { HistoryStep } from "../editor/undoHistory";
 import { askImage, askVideo } from "./mediaPrompts";
 import * as snippets from "./snippets";
-import { insertSnippet, toggleLinePrefix, wrapSelection, type SelectedText, type TextEdit } from "./textEdits";
+import { insertSnippet, toggleLinePrefix, wrapSelection, type SelectedText, type SelectionEdit } from "./selectionEdits";
 
 export interface EditingCommands {
   wrap(before: string, after?: string, placeholder?: string): void;
@@ -26,9 +26,9 @@ export interface EditingCommands {
   replace(): void;
 }
 
-type Edit = (editor: SelectedText) => TextEdit;
+type Edit = (editor: SelectedText) => SelectionEdit;
 
-export function useEditingCommands(editor: EditorSession): EditingCommands {
+export function useEditingCommands(editor: EditorHolder): EditingCommands {
   return useMemo(() => {
     // Focus waits for the next frame, as the commands run from toolbar clicks and key
     // presses whose own focus handling comes first.
@@ -37,7 +37,7 @@ export function useEditingCommands(editor: EditorSession): EditingCommands {
     const apply = (edit: Edit) => {
       if (!editor.isShown) return;
       const { current } = editor;
-      editor.dispatch(textEditTransaction(current, edit(selectedTextOf(current))));
+      editor.dispatch(selectionEditTransaction(current, edit(selectedTextOf(current))));
       focusEditor();
     };
 

@@ -1,7 +1,7 @@
 import { Download, FilePlusCorner, FolderOpen, Save, type LucideIcon } from "lucide-react";
 import { memo } from "react";
 import { ExportMenu, type ExportMenuItem } from "../export/ExportMenu";
-import type { FileCommands } from "../files/useFileCommands";
+import type { FileCommands } from "../document/files/useFileCommands";
 import { RecentSection } from "../recent/RecentSection";
 
 interface Props {

@@ -1,16 +1,16 @@
 import type { Text } from "@codemirror/state";
 import { memo, useEffect, useState } from "react";
-import type { EditorSession } from "../editor/editorSession";
+import type { EditorHolder } from "../editor/editorHolder";
 import { afterNextFrame } from "../timing/afterNextFrame";
 import { useThrottled } from "../timing/useThrottled";
-import { editorTextStats, readingTime, statsOf, statsText, type TextStats } from "../session/documentStats";
+import { editorTextStats, readingTime, statsOf, statsText, type TextStats } from "../text/documentStats";
 
 interface Props {
   dirty: boolean;
   content: Text;
   notice: string;
   // Where the selection is read from, to count it while one is made.
-  editor?: EditorSession;
+  editor?: EditorHolder;
 }
 
 // While keys keep coming the count follows them this often, in frames of its own (see
@@ -19,7 +19,7 @@ const countIntervalMs = 400;
 
 // The counts of the editor's selection while one is made, followed as the page's selection
 // changes: the editor draws its selection as the page's own.
-function useSelectionStats(editor: EditorSession | undefined, content: Text): TextStats | undefined {
+function useSelectionStats(editor: EditorHolder | undefined, content: Text): TextStats | undefined {
   const [stats, setStats] = useState<TextStats>();
   useEffect(() => {
     if (!editor) return;

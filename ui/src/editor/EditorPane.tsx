@@ -1,8 +1,8 @@
 import { useLayoutEffect, useRef } from "react";
-import type { EditorSession } from "./editorSession";
+import type { EditorHolder } from "./editorHolder";
 
 interface Props {
-  editor: EditorSession;
+  editor: EditorHolder;
 }
 
 // Each time the pane is shown it holds a fresh view of the editor's state; React renders

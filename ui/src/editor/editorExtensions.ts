@@ -1,8 +1,8 @@
-import { deleteCharBackwardStrict, insertNewline, standardKeymap } from "@codemirror/commands";
+import { deleteCharBackwardStrict, indentWithTab, insertNewline, standardKeymap, toggleTabFocusMode } from "@codemirror/commands";
 import { closeSearchPanel, findNext, findPrevious, search } from "@codemirror/search";
 import { EditorState, type Extension } from "@codemirror/state";
 import { EditorView, keymap } from "@codemirror/view";
-import { historyField } from "../session/history";
+import { historyField } from "./undoHistory";
 import { contextMenuWord } from "./contextMenuWord";
 import { cursorLineEnd, cursorLineHome, selectLineEnd, selectLineHome } from "./lineBoundary";
 import { markdownStyling } from "./markdownStyling";
@@ -38,6 +38,11 @@ const textAreaKeys = keymap.of([
   { key: "Backspace", run: deleteCharBackwardStrict, shift: deleteCharBackwardStrict, preventDefault: true },
 ]);
 
+// Tab and Shift+Tab indent and outdent the selected lines, and the focus stays in the editor.
+// It leaves by the keyboard as in other code editors: Escape then Tab, or Tab after Ctrl+M,
+// which switches Tab between indenting and moving the focus.
+const tabKeys = keymap.of([indentWithTab, { key: "Ctrl-m", mac: "Shift-Alt-m", run: toggleTabFocusMode }]);
+
 // Escape closes the search panel; F3 and Ctrl+G step through the matches. Ctrl+F and
 // Ctrl+H are the page's own shortcuts, so they work wherever the focus is.
 const searchKeys = keymap.of([
@@ -56,6 +61,7 @@ export const editorExtensions: Extension = [
   search({ top: true }),
   searchKeys,
   textAreaKeys,
+  tabKeys,
   middleClickPaste,
   contextMenuWord,
   typedText,

@@ -2,7 +2,7 @@ import { commonmarkLanguage } from "@codemirror/lang-markdown";
 import { Language } from "@codemirror/language";
 import { tags } from "@lezer/highlight";
 import { Autolink, MarkdownParser, Strikethrough, Table, type BlockContext, type Line, type MarkdownConfig } from "@lezer/markdown";
-import { parseVideoDirective } from "../preview/videoDirective";
+import { parseVideoDirective } from "../text/videoDirectiveSyntax";
 import { reuseInLargeChunks } from "./largeChunkReuse";
 
 // "::video[title](address)" read as the preview reads it: a line of its own, found by the

@@ -49,6 +49,8 @@ export function ExportMenu({ items, open, onOpenChange }: Props) {
           onKeyDown={(event) => {
             if (event.key === "Escape") {
               event.stopPropagation();
+              // The focused item goes with the menu: the focus returns to the menu's button.
+              menu.current?.parentElement?.querySelector("button")?.focus();
               onOpenChange(false);
               return;
             }

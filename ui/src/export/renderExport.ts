@@ -1,15 +1,8 @@
 import { exportHtml, type ExportRequest } from "./exportHtml";
 import type { ExportMessage } from "./exportMessages";
+import { longFromLength, type RenderWorker } from "../preview/renderWorker";
 
-export interface ExportWorker {
-  onmessage: ((event: MessageEvent<ExportMessage>) => void) | null;
-  onerror: ((event: ErrorEvent) => void) | null;
-  postMessage(request: ExportRequest): void;
-  terminate(): void;
-}
-
-// Below this a render takes a few milliseconds: a worker would cost more than it saves.
-const longFromLength = 20_000;
+export type ExportWorker = RenderWorker<ExportRequest, ExportMessage>;
 
 function startExportWorker(): ExportWorker {
   return new Worker(new URL("./exportWorker.ts", import.meta.url), { type: "module" });

@@ -3,7 +3,7 @@ import { callBackend } from "../backend/callBackend";
 import type { ExportFormat } from "../backend/documentRecord";
 import { failureText } from "../backend/failureText";
 import { lastPathSegment } from "../fileNames/pathSegments";
-import { shownName, type SessionAction, type SessionState } from "../session/sessionReducer";
+import { shownName, type DocumentAction, type DocumentState } from "../documentState/documentState";
 import { exportSuggestion } from "./exportName";
 import { renderExport } from "./renderExport";
 
@@ -27,7 +27,7 @@ export interface ExportCommands {
 
 // Each export renders the text of the moment it was asked for; the notice tells how far it
 // got, then where the file went or why none was written.
-export function useExportCommands(session: RefObject<SessionState>, dispatch: Dispatch<SessionAction>): ExportCommands {
+export function useExportCommands(session: RefObject<DocumentState>, dispatch: Dispatch<DocumentAction>): ExportCommands {
   return useMemo(() => {
     const notice = (text: string) => dispatch({ type: "notice", text });
 

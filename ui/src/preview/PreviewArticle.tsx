@@ -1,5 +1,7 @@
 import { useEffect, useLayoutEffect, useMemo, useRef } from "react";
 import { keepWrittenAddressesOnCopy } from "./copyWrittenAddresses";
+import { followLinks, type LinkCommands } from "./followLinks";
+import { headingOfFragment } from "./headingAnchors";
 import { localPictures } from "./localPictures";
 import type { ShownPreview } from "./shownPreview";
 import type { PreviewBlocks } from "./usePreviewHtml";
@@ -11,6 +13,9 @@ interface Props {
   mediaBase?: string;
   // Told how to bring a block into view while the article is on the page.
   preview?: ShownPreview;
+  // What its links do, and the document's file they are relative to ("" for none).
+  links?: LinkCommands;
+  documentPath?: string;
 }
 
 // The preview's article. Only the blocks near the pane's viewport are on the page, and only
@@ -19,7 +24,7 @@ interface Props {
 // A local picture shows the file as it is now whenever its block is put in anew and
 // whenever the window comes back to the front (as after editing the picture elsewhere).
 // Videos are left alone: the web view reads them afresh anyway.
-export function PreviewArticle({ blocks, mediaBase, preview }: Props) {
+export function PreviewArticle({ blocks, mediaBase, preview, links, documentPath = "" }: Props) {
   const article = useRef<HTMLElement>(null);
   const windowed = useRef<WindowedArticle>(null);
   const pictures = useMemo(() => (mediaBase ? localPictures(mediaBase) : undefined), [mediaBase]);
@@ -39,6 +44,29 @@ export function PreviewArticle({ blocks, mediaBase, preview }: Props) {
     preview.setReveal((block) => windowed.current?.reveal(block));
     return () => preview.setReveal(undefined);
   }, [preview]);
+
+  // Read at each click, so that a link follows the document shown now.
+  const linkContext = useRef({ links, documentPath, preview });
+  linkContext.current = { links, documentPath, preview };
+  useEffect(
+    () =>
+      followLinks(article.current!, () => {
+        const { links: commands, documentPath: path, preview: shown } = linkContext.current;
+        return {
+          documentPath: path,
+          openDocument: (target) => commands?.openDocument(target),
+          openFile: (target) => commands?.openFile(target),
+          notice: (text) => commands?.notice(text),
+          showAnchor: (fragment) => {
+            // A bare "#" is the document's top.
+            const heading = fragment === "" ? { block: 0 } : shown && headingOfFragment(shown.headings(), fragment);
+            if (heading) windowed.current?.reveal(heading.block);
+            else commands?.notice(`No heading in this document is called "${fragment}"`);
+          },
+        };
+      }),
+    [],
+  );
 
   useEffect(() => (mediaBase ? keepWrittenAddressesOnCopy(article.current!, mediaBase) : undefined), [mediaBase]);
 

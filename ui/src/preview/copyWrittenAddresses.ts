@@ -28,15 +28,27 @@ export function copiedHtml(selection: Selection, mediaBase: string): string {
   return copy.innerHTML;
 }
 
-// Makes a copy from article write its own HTML and plain text; returns the undoing.
+function selectionReaches(selection: Selection, article: HTMLElement): boolean {
+  for (let index = 0; index < selection.rangeCount; index += 1) {
+    if (selection.getRangeAt(index).intersectsNode(article)) return true;
+  }
+  return false;
+}
+
+// Makes every copy whose selection reaches into article write its own HTML and plain text,
+// wherever the selection starts (Ctrl+A selects the whole page, from the rail on, and the
+// copy then goes to the page's body, not to the article); returns the undoing. A copy the
+// editor or a field already wrote is left as they wrote it.
 export function keepWrittenAddressesOnCopy(article: HTMLElement, mediaBase: string): () => void {
   const onCopy = (event: ClipboardEvent) => {
     const selection = document.getSelection();
-    if (!event.clipboardData || !selection || selection.isCollapsed) return;
+    if (event.defaultPrevented || !event.clipboardData || !selection || selection.isCollapsed) return;
+    if (!selectionReaches(selection, article)) return;
     event.clipboardData.setData("text/html", copiedHtml(selection, mediaBase));
     event.clipboardData.setData("text/plain", selection.toString());
     event.preventDefault();
   };
-  article.addEventListener("copy", onCopy);
-  return () => article.removeEventListener("copy", onCopy);
+  const page = article.ownerDocument;
+  page.addEventListener("copy", onCopy);
+  return () => page.removeEventListener("copy", onCopy);
 }

@@ -89,20 +89,40 @@ function cleanElements(path: string): string[] | undefined {
   return elements;
 }
 
+// An address without its query and its fragment ("#t=10", or "" when it has none).
+function splitAddress(address: string): { target: string; fragment: string } {
+  const hash = address.indexOf("#");
+  const fragment = hash < 0 ? "" : address.slice(hash);
+  const withoutFragment = hash < 0 ? address : address.slice(0, hash);
+  const query = withoutFragment.indexOf("?");
+  return { target: query < 0 ? withoutFragment : withoutFragment.slice(0, query), fragment };
+}
+
+// The decoded elements of the local file target names, or undefined (see localPathOf).
+function localElements(target: string, folder: string): string[] | undefined {
+  const path = localPathOf(target, folder);
+  const elements = path === undefined ? undefined : cleanElements(path);
+  return elements && elements.length > 0 ? elements : undefined;
+}
+
+// The local file an address names, as a path with "/" separators ("/home/ann/notes/b.md",
+// "C:/docs/b.md"), or undefined when it names none; a query and a fragment are dropped.
+// address is percent-encoded, as markdown-it normalises link addresses.
+export function localFilePath(address: string, folder: string): string | undefined {
+  const elements = localElements(splitAddress(address).target, folder);
+  if (!elements) return undefined;
+  const path = elements.join("/");
+  return /^[A-Za-z]:$/.test(elements[0]) ? path : `/${path}`;
+}
+
 // The media address of a local picture or video, or undefined when address is not local or
 // cannot be resolved (left then as written). address is percent-encoded as markdown-it
 // normalises link addresses; a query is dropped, a fragment kept (a video's "#t=10").
 export function localMediaAddress(address: string, place: MediaPlace | undefined): string | undefined {
   if (!place) return undefined;
-  const hash = address.indexOf("#");
-  const fragment = hash < 0 ? "" : address.slice(hash);
-  const withoutFragment = hash < 0 ? address : address.slice(0, hash);
-  const query = withoutFragment.indexOf("?");
-  const target = query < 0 ? withoutFragment : withoutFragment.slice(0, query);
-  const path = localPathOf(target, place.folder);
-  if (path === undefined) return undefined;
-  const elements = cleanElements(path);
-  if (!elements || elements.length === 0) return undefined;
+  const { target, fragment } = splitAddress(address);
+  const elements = localElements(target, place.folder);
+  if (!elements) return undefined;
   const absolute = place.base + encodedPath(elements);
   const { relativeTo } = place;
   if (relativeTo && absolute.startsWith(relativeTo) && absolute.length > relativeTo.length) {

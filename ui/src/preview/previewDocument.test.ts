@@ -6,7 +6,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import spec from "commonmark-spec";
 import { describe, expect, it } from "vitest";
-import { randomEdit, seededRandom } from "./previewEdits";
+import { randomEdit, seededRandom } from "../testing/randomEdits";
 import { firstPiece, renderDocument, renderEdit, shownBlocksOf, type PreviewDocument } from "./previewDocument";
 import { renderPreview } from "./renderPreview";
 import { lineStartsOf } from "./sourceLines";

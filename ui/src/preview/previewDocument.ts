@@ -9,7 +9,7 @@ import { figurePlacer, takeOutVideos } from "./renderPreview";
 import { isBlankLine, lineAt, lineStartsOf, updateLineStarts } from "./sourceLines";
 import { spliceInPlace } from "./spliceInPlace";
 import type { MediaPlace } from "./mediaAddress";
-import type { TextEdit } from "./textEdit";
+import type { TextEdit } from "../text/textEdit";
 
 // Kept in flat arrays that an edit changes in place, so that a key costs the blocks it
 // touched and not the whole document's.

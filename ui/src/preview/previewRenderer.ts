@@ -3,18 +3,13 @@ import type { MediaPlace } from "./mediaAddress";
 import { firstPiece, renderDocument, renderEdit, shownBlocksOf, shownLinesOf, type PreviewDocument } from "./previewDocument";
 import type { PreviewRequest, PreviewResult } from "./previewMessages";
 import { renderPreview } from "./renderPreview";
+import { longFromLength, type RenderWorker } from "./renderWorker";
 import { spliceInPlace } from "./spliceInPlace";
-import { composeEdits, editBetween, type TextEdit } from "./textEdit";
+import { composeEdits, editBetween, type TextEdit } from "../text/textEdit";
 import { topLevelBlocks } from "./topLevelBlocks";
 import { afterNextFrame } from "../timing/afterNextFrame";
 
-// The part of a worker the renderer uses, so that tests can stand in for one.
-export interface PreviewWorker {
-  onmessage: ((event: MessageEvent<PreviewResult>) => void) | null;
-  onerror: ((event: ErrorEvent) => void) | null;
-  postMessage(request: PreviewRequest): void;
-  terminate(): void;
-}
+export type PreviewWorker = RenderWorker<PreviewRequest, PreviewResult>;
 
 export interface PreviewRenderer {
   // Asks for the preview of text; only the latest text asked for is ever shown. edit, when
@@ -31,10 +26,8 @@ export function renderBlocks(text: string, media?: MediaPlace): string[] {
   return topLevelBlocks(renderPreview(text, media));
 }
 
-// From this length on a whole render goes to a worker, and a text that replaces most of the
-// text before it is a document opened (or pasted over): it goes whole, its top first. A
-// shorter text renders whole on the page's thread in a few milliseconds.
-const longFromLength = 20_000;
+// A long text that replaces most of the text before it is a document opened (or pasted
+// over): it goes to the worker whole, its top first.
 const replacesMost = (text: string, edit: TextEdit) => edit.toB - edit.from > text.length / 2;
 
 export function startPreviewWorker(): PreviewWorker {

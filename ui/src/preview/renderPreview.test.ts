@@ -1,9 +1,11 @@
 // @vitest-environment node
 import { describe, expect, it } from "vitest";
+import { escapeHtml } from "./escapeHtml";
 import { renderPreview } from "./renderPreview";
 
-const figure = (src: string, caption: string, written?: string) =>
-  `<figure class="videoEmbed"><video controls preload="metadata" src="${src}"${written === undefined ? "" : ` data-written-src="${written}"`}></video><figcaption>${caption}</figcaption></figure>`;
+// A figure with no src plays nothing.
+const figure = (src: string | undefined, caption: string, written?: string) =>
+  `<figure class="videoEmbed"><video controls preload="metadata"${src === undefined ? "" : ` src="${src}"`}${written === undefined ? "" : ` data-written-src="${written}"`}></video><figcaption>${caption}</figcaption></figure>`;
 
 describe("renderPreview: video directive", () => {
   it.each([
@@ -126,5 +128,26 @@ describe("renderPreview: the document's own pictures and videos", () => {
     ["a local video without a media place, as typed", "::video[Run](clips/run 1.webm)", undefined, `${figure("clips/run 1.webm", "Run")}\n`],
   ])("%s", (_case, markdown, media, html) => {
     expect(renderPreview(markdown, media)).toBe(html);
+  });
+});
+
+describe("renderPreview: a video's address is checked as a link's", () => {
+  const notes = { base: "quillion://local/t0ken/", folder: "/home/me/notes" };
+  it.each([
+    ["javascript:", "javascript:alert(1)", undefined],
+    ["javascript: in capitals after spaces", "  JavaScript:alert(1)", undefined],
+    ["vbscript:", "vbscript:msgbox(1)", undefined],
+    ["a data: page", "data:text/html,<script>alert(1)</script>", undefined],
+    ["a file: address with no media place", "file:///home/me/a.webm", undefined],
+    ["https, as typed", "https://example.com/a.webm", "https://example.com/a.webm"],
+    ["a relative address, as typed", "clips/a.webm", "clips/a.webm"],
+  ])("%s", (_case, address, src) => {
+    expect(renderPreview(`::video[V](${address})`)).toBe(`${figure(src === undefined ? undefined : escapeHtml(src), "V")}\n`);
+  });
+
+  it("still plays a file: address from the media place", () => {
+    expect(renderPreview("::video[V](file:///home/me/a.webm)", notes)).toBe(
+      `${figure("quillion://local/t0ken/home/me/a.webm", "V", "file:///home/me/a.webm")}\n`,
+    );
   });
 });

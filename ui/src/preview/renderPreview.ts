@@ -1,7 +1,8 @@
 // Pure: no React and no DOM, so that rendering can move off the page's thread.
 import type { MediaPlace } from "./mediaAddress";
 import { markdownRenderer } from "./markdownRenderer";
-import { parseVideoDirective, videoFigure, videoPlaceholder } from "./videoDirective";
+import { parseVideoDirective } from "../text/videoDirectiveSyntax";
+import { videoFigure, videoPlaceholder } from "./videoDirective";
 
 interface Figure {
   paragraph: string;

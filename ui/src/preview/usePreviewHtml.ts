@@ -1,6 +1,6 @@
 import type { Text } from "@codemirror/state";
 import { useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
-import { changeBetween, stringOf } from "../editor/textVersions";
+import { changeBetween, stringOf } from "../text/textVersions";
 import type { MediaPlace } from "./mediaAddress";
 import { renderDocument, shownBlocksOf } from "./previewDocument";
 import { createPreviewRenderer, type PreviewRenderer } from "./previewRenderer";

@@ -47,6 +47,7 @@ const methods: Method[] = [
   "WriteExportFile",
   "ExportPdf",
   "PrintDocument",
+  "OpenLinkedFile",
 ];
 
 export function installFakeBridge(): FakeBridge {

@@ -1,4 +1,4 @@
-// The editor's text area reports every line break as a line feed, so the session holds
+// The editor's text area reports every line break as a line feed, so the page holds
 // line feeds only and puts a file's CR LF breaks back whenever it writes the text out.
 export type LineBreak = "\n" | "\r\n";
 
