@@ -93,6 +93,20 @@ class Export(Journey):
         self.assertNotIn("<script", html)
         self.assertNotIn("127.0.0.1", html)
 
+    def test_html_holds_task_lists_and_footnotes(self):
+        folder = self.home.files / "trip"
+        folder.mkdir(parents=True)
+        notes = folder / "packing.md"
+        notes.write_text("# Packing\n\n- [ ] rope\n- [x] sails\n\nLeave at dawn[^tide].\n\n[^tide]: High tide at six.\n")
+        app = self.start_and_settle(str(notes), notice="Opened packing.md")
+        self.export(app, "Export as HTML…", "Export as HTML")
+        app.page.wait(app.page.notice, "Exported packing.html")
+        html = (folder / "packing.html").read_text(encoding="utf-8")
+        self.assertIn('<input class="task-list-item-checkbox" disabled="" type="checkbox"> rope', html)
+        self.assertIn('<input class="task-list-item-checkbox" checked="" disabled="" type="checkbox"> sails', html)
+        self.assertIn('dawn<sup class="footnote-ref"><a href="#fn1" id="fnref1">[1]</a></sup>', html)
+        self.assertRegex(html, r'<section class="footnotes">\n<ol class="footnotes-list">\n<li id="fn1" class="footnote-item"><p>High tide at six\. ')
+
     @unittest.skipUnless(shutil.which("pdftotext") and shutil.which("pdfimages"), "needs poppler-utils")
     def test_pdf_holds_every_heading_in_order_and_the_picture(self):
         folder, app = self.start_notes()
