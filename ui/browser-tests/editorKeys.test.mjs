@@ -91,6 +91,23 @@ describe("editor keys in the browser", () => {
     assert.equal(await editorText(page), "a **[rope]** b");
   });
 
+  for (const [pasted, result] of [
+    ["https://example.org/rope", "a [rope](https://example.org/rope) b"],
+    ["just words", "a just words b"],
+  ]) {
+    it(`pastes ${JSON.stringify(pasted)} onto a selected word`, async () => {
+      const { page, editor } = browser.opened;
+      await startWith(editor, "a rope b", 2);
+      for (let i = 0; i < 4; i += 1) await page.keyboard.press("Shift+ArrowRight");
+      await editor.evaluate((content, text) => {
+        const clipboardData = new DataTransfer();
+        clipboardData.setData("text/plain", text);
+        content.dispatchEvent(new ClipboardEvent("paste", { clipboardData, bubbles: true, cancelable: true }));
+      }, pasted);
+      assert.equal(await editorText(page), result);
+    });
+  }
+
   for (const redo of ["Control+y", "toolbar"]) {
     it(`puts the caret after the text brought back by Redo (${redo}), as after an edit`, async () => {
       const { page, editor } = browser.opened;
