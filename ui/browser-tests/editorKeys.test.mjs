@@ -25,6 +25,7 @@ const keys = [
   { name: "Enter on an empty item ends the list without a mark", text: "- a\n- ", at: 6, press: "Enter", type: "x", result: "- a\nx" },
   { name: "Enter in a fenced block puts a bare line break", text: "```\n- code\n```", at: 10, press: "Enter", type: "x", result: "```\n- code\nx\n```" },
   { name: "Tab indents a list item under the one above", text: "- a\n- b", at: 7, press: "Tab", type: "", result: "- a\n  - b" },
+  { name: "Tab in a table lines its pipes up and goes to the next cell", text: "| a | b |\n|-|-|\n| c | d |", at: 3, press: "Tab", type: "x", result: "| a   | xb   |\n| --- | --- |\n| c   | d   |" },
   { name: "Shift+Tab outdents a nested list item", text: "- a\n  - b", at: 9, press: "Shift+Tab", type: "", result: "- a\n- b" },
 ];
 

@@ -9,6 +9,7 @@ import { cursorLineEnd, cursorLineHome, selectLineEnd, selectLineHome } from "./
 import { continueMarkup, deleteMarkupOrCharacter } from "./listContinuation";
 import { markdownStyling } from "./markdownStyling";
 import { middleClickPaste } from "./middleClickPaste";
+import { nextTableCell, previousTableCell } from "./tableCells";
 import { typedText } from "./typedText";
 
 // The search panel's texts, in the words of the page.
@@ -42,10 +43,15 @@ const textAreaKeys = keymap.of([
   { key: "Backspace", run: deleteMarkupOrCharacter, shift: deleteCharBackwardStrict, preventDefault: true },
 ]);
 
-// Tab and Shift+Tab indent and outdent the selected lines, and the focus stays in the editor.
+// Tab and Shift+Tab indent and outdent the selected lines, and the focus stays in the editor;
+// in a pipe table they line the table up and go to the next or the previous cell.
 // It leaves by the keyboard as in other code editors: Escape then Tab, or Tab after Ctrl+M,
 // which switches Tab between indenting and moving the focus.
-const tabKeys = keymap.of([indentWithTab, { key: "Ctrl-m", mac: "Shift-Alt-m", run: toggleTabFocusMode }]);
+const tabKeys = keymap.of([
+  { key: "Tab", run: nextTableCell, shift: previousTableCell },
+  indentWithTab,
+  { key: "Ctrl-m", mac: "Shift-Alt-m", run: toggleTabFocusMode },
+]);
 
 // Escape closes the search panel; F3 and Ctrl+G step through the matches. Ctrl+F and
 // Ctrl+H are the page's own shortcuts, so they work wherever the focus is.
