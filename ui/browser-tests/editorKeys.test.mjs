@@ -26,6 +26,8 @@ const keys = [
   { name: "Enter in a fenced block puts a bare line break", text: "```\n- code\n```", at: 10, press: "Enter", type: "x", result: "```\n- code\nx\n```" },
   { name: "Tab indents a list item under the one above", text: "- a\n- b", at: 7, press: "Tab", type: "", result: "- a\n  - b" },
   { name: "Tab in a table lines its pipes up and goes to the next cell", text: "| a | b |\n|-|-|\n| c | d |", at: 3, press: "Tab", type: "x", result: "| a   | xb   |\n| --- | --- |\n| c   | d   |" },
+  { name: "Tab nests a numbered item under the text of the one above", text: "1. a\n2. b", at: 9, press: "Tab", type: "", result: "1. a\n   2. b" },
+  { name: "Shift+Tab takes a nested numbered item back out", text: "1. a\n   2. b", at: 12, press: "Shift+Tab", type: "", result: "1. a\n2. b" },
   { name: "Shift+Tab outdents a nested list item", text: "- a\n  - b", at: 9, press: "Shift+Tab", type: "", result: "- a\n- b" },
 ];
 

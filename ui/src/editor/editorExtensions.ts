@@ -7,6 +7,7 @@ import { historyField } from "./undoHistory";
 import { contextMenuWord } from "./contextMenuWord";
 import { cursorLineEnd, cursorLineHome, selectLineEnd, selectLineHome } from "./lineBoundary";
 import { continueMarkup, deleteMarkupOrCharacter } from "./listContinuation";
+import { indentListItem, outdentListItem } from "./listIndent";
 import { markdownStyling } from "./markdownStyling";
 import { middleClickPaste } from "./middleClickPaste";
 import { nextTableCell, previousTableCell } from "./tableCells";
@@ -44,11 +45,13 @@ const textAreaKeys = keymap.of([
 ]);
 
 // Tab and Shift+Tab indent and outdent the selected lines, and the focus stays in the editor;
-// in a pipe table they line the table up and go to the next or the previous cell.
+// Tab nests a list item under the one above and Shift+Tab takes it back out; in a pipe table Tab and Shift+Tab line the
+// table up and go to the next or the previous cell.
 // It leaves by the keyboard as in other code editors: Escape then Tab, or Tab after Ctrl+M,
 // which switches Tab between indenting and moving the focus.
 const tabKeys = keymap.of([
   { key: "Tab", run: nextTableCell, shift: previousTableCell },
+  { key: "Tab", run: indentListItem, shift: outdentListItem },
   indentWithTab,
   { key: "Ctrl-m", mac: "Shift-Alt-m", run: toggleTabFocusMode },
 ]);

@@ -4,6 +4,7 @@ import { EditorView } from "@codemirror/view";
 import { afterEach, describe, expect, it } from "vitest";
 import { editorExtensions } from "./editorExtensions";
 import { continueMarkup, deleteMarkupOrCharacter } from "./listContinuation";
+import { indentListItem, outdentListItem } from "./listIndent";
 
 // A text with the caret written as "|", in an editor on the page.
 let view: EditorView | undefined;
@@ -52,5 +53,42 @@ describe("Backspace after a list or quote mark", () => {
     const view = editorAt(before);
     expect(deleteMarkupOrCharacter(view)).toBe(true);
     expect(marked(view)).toBe(after);
+  });
+});
+
+describe("Tab on a list item", () => {
+  it.each([
+    ["nests a bullet under the one above", "- a\n- b|", "- a\n  - b|"],
+    ["nests a numbered item under the text of the one above", "1. a\n2. b|", "1. a\n   2. b|"],
+    ["nests under a wide number", "10. a\n11. b|", "10. a\n    11. b|"],
+    ["nests a task under a task", "- [ ] a\n- [ ] b|", "- [ ] a\n  - [ ] b|"],
+    ["nests a nested item one level deeper", "- a\n  - b\n  - c|", "- a\n  - b\n    - c|"],
+  ])("%s", (_case, before, after) => {
+    const view = editorAt(before);
+    expect(indentListItem(view)).toBe(true);
+    expect(marked(view)).toBe(after);
+  });
+
+  it.each([
+    ["a first item", "- a|"],
+    ["a paragraph", "text|"],
+  ])("leaves %s to the ordinary indentation", (_case, before) => {
+    const view = editorAt(before);
+    expect(indentListItem(view)).toBe(false);
+  });
+});
+
+describe("Shift+Tab on a list item", () => {
+  it.each([
+    ["takes a nested numbered item out to the number above", "1. a\n   2. b|", "1. a\n2. b|"],
+    ["takes a doubly nested bullet out one level", "- a\n  - b\n    - c|", "- a\n  - b\n  - c|"],
+  ])("%s", (_case, before, after) => {
+    const view = editorAt(before);
+    expect(outdentListItem(view)).toBe(true);
+    expect(marked(view)).toBe(after);
+  });
+
+  it("leaves an item at the list's top level to the ordinary outdentation", () => {
+    expect(outdentListItem(editorAt("- a\n- b|"))).toBe(false);
   });
 });
