@@ -11,7 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "core/system/posix_files.hpp"
+#include "core/file_store/file_store_posix.hpp"
 #endif
 
 #include <cstdlib>

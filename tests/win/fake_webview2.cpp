@@ -16,7 +16,7 @@
 #include <regex>
 #include <utility>
 
-#include "core/wide_text_win.hpp"
+#include "core/system/wide_text_win.hpp"
 
 namespace quillion::testing::fake_webview2 {
 namespace {

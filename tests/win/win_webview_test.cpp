@@ -19,7 +19,7 @@
 #include "../core/data_home.hpp"
 #include "../core/fake_shell.hpp"
 #include "core/embedded_tree.hpp"
-#include "core/wide_text_win.hpp"
+#include "core/system/wide_text_win.hpp"
 #include "fake_webview2.hpp"
 #include "platform/win/win_page_address.hpp"
 

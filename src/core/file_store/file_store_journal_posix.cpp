@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/file_store/save_in_flight.hpp"
-#include "core/system/posix_files.hpp"
+#include "core/file_store/file_store_posix.hpp"
 
 namespace quillion {
 

@@ -11,7 +11,7 @@
 #include "core/file_store/file_store_rules.hpp"
 #include "core/file_store/save_in_flight.hpp"
 #include "core/paths.hpp"
-#include "core/system/private_files.hpp"
+#include "core/file_store/private_files.hpp"
 #include "core/system/text_buffer.hpp"
 #include "core/system/windows_files.hpp"
 #include "core/system/wide_text_win.hpp"
@@ -183,30 +183,18 @@ Result<std::string> readWholeFile(const std::string& path, std::int64_t maxBytes
         *read = factsOf(file.get(), facts);
     }
 
-    std::string content;
     LARGE_INTEGER size{};
-    if (::GetFileSizeEx(file.get(), &size) && size.QuadPart > 0 && size.QuadPart <= maxBytes) {
-        reserveText(content, static_cast<std::size_t>(size.QuadPart));
-        content.resize(static_cast<std::size_t>(size.QuadPart));
-    }
-    std::size_t filled = 0;
-    char buffer[1 << 16];
-    for (;;) {
-        const bool sized = filled < content.size();
-        char* const into = sized ? content.data() + filled : buffer;
-        const std::size_t room = sized ? content.size() - filled : sizeof buffer;
-        DWORD got = 0;
-        if (!::ReadFile(file.get(), into, static_cast<DWORD>(std::min<std::size_t>(room, 1u << 30)),
-                        &got, nullptr)) {
-            return systemError("read", path, ::GetLastError());
-        }
-        if (got == 0) break;
-        if (static_cast<std::int64_t>(filled) + got > maxBytes) return fail(tooLargeMessage);
-        if (!sized) content.append(buffer, got);
-        filled += got;
-    }
-    content.resize(filled);
-    return content;
+    if (!::GetFileSizeEx(file.get(), &size)) size.QuadPart = 0;
+    return readWholeFileThrough(size.QuadPart, maxBytes, tooLargeMessage,
+                                [&](char* into, std::size_t room) -> Result<std::size_t> {
+                                    DWORD got = 0;
+                                    if (!::ReadFile(file.get(), into,
+                                                    static_cast<DWORD>(std::min<std::size_t>(room, 1u << 30)),
+                                                    &got, nullptr)) {
+                                        return systemError("read", path, ::GetLastError());
+                                    }
+                                    return static_cast<std::size_t>(got);
+                                });
 }
 
 Result<void> createFolders(const std::string& folder) {

@@ -107,7 +107,7 @@ struct GtkMediaServer::Loop {
         if (method != "GET" && method != "HEAD") {
             soup_server_message_set_status(message, 405, nullptr);
         } else if (host == nullptr || loop.hostHeader != host ||
-                   !bridge::mediaFilePath(path ? path : "/", loop.token, bridge::nativePathStyle)) {
+                   !bridge::mediaFilePath(path ? path : "/", loop.token, nativePathFlavour)) {
             soup_server_message_set_status(message, 404, nullptr);
         }
     }

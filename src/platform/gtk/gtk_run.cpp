@@ -29,6 +29,7 @@
 #include "platform/gtk/gtk_uri_scheme.hpp"
 #include "platform/gtk/gtk_version.hpp"
 #include "platform/gtk/gtk_window.hpp"
+#include "platform/run.hpp"
 
 namespace quillion::gtk {
 namespace {
@@ -162,7 +163,6 @@ RunEnd Run(App& app, int argc, char** argv) {
     BackgroundWork& work = parts->work;
     SerialQueue& handOvers = parts->handOvers;
     GObjectPtr<WebKitNetworkSession> session;
-    bool started = false;
     int status = 0;
     bool settled = true;
     std::string pageCrash;
@@ -171,7 +171,6 @@ RunEnd Run(App& app, int argc, char** argv) {
         WindowOpener opener{app, shell, parts->bridge, work, handOvers, main, inspector, {}, {}, {}};
         LaunchHandlers handlers;
         handlers.firstLaunch = [&](GtkApplication* application) {
-            started = true;
             addBuildTreeIcons();
             nameWindowClass();
             WebKitWebContext* context = webkit_web_context_get_default();
@@ -204,9 +203,6 @@ RunEnd Run(App& app, int argc, char** argv) {
         status = launcher.run(argc, argv);
 
         shell.close();
-        if (started) {
-            app.Shutdown(&shell);
-        }
         const Deadline deadline = std::chrono::steady_clock::now() + shutdownGrace;
         const bool handOversEnded = handOvers.stop(deadline);
         settled = work.waitForAll(deadline) && handOversEnded;
@@ -235,3 +231,15 @@ RunEnd Run(App& app, int argc, char** argv) {
 }
 
 }  // namespace quillion::gtk
+
+namespace quillion {
+
+std::vector<std::string> commandLineArguments(int argc, char** argv) {
+    return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+}
+
+RunEnd runShell(App& app, int argc, char** argv, void (*)(const std::string&)) {
+    return gtk::Run(app, argc, argv);
+}
+
+}  // namespace quillion

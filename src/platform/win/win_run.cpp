@@ -19,6 +19,7 @@
 #include "platform/win/win_single_instance.hpp"
 #include "platform/win/win_webview.hpp"
 #include "platform/win/win_window.hpp"
+#include "platform/run.hpp"
 
 namespace quillion::win {
 namespace {
@@ -143,7 +144,6 @@ RunEnd Run(App& app, const std::vector<std::string>& args, void (*log)(const std
 
     runMessageLoop();
     shell.close();
-    app.Shutdown(&shell);
     const auto deadline = std::chrono::steady_clock::now() + shutdownGrace;
     const bool handOversEnded = p.handOvers.stop(deadline);
     const bool callsEnded = p.work.waitForAll(deadline);
@@ -160,3 +160,14 @@ RunEnd Run(App& app, const std::vector<std::string>& args, void (*log)(const std
 }
 
 }  // namespace quillion::win
+
+namespace quillion {
+
+// Windows hands main its command line in the code page: read the UTF-16 one instead.
+std::vector<std::string> commandLineArguments(int, char**) { return win::commandLineArguments(); }
+
+RunEnd runShell(App& app, int, char**, void (*log)(const std::string&)) {
+    return win::Run(app, win::commandLineArguments(), log);
+}
+
+}  // namespace quillion

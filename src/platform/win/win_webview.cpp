@@ -363,11 +363,10 @@ HRESULT PageView::State::receive(ICoreWebView2WebMessageReceivedEventArgs* args)
     }
     const auto id = envelope["id"].get<long long>();
     // Reading a call carrying a whole document takes a while: off the window's thread.
-    hooks.spawn([self = shared_from_this(), id, body = envelope["message"].get<std::string>(), pageAddress] {
-        const auto call = bridge::acceptCall(body, pageAddress, self->secret);
-        if (!call) return;  // refused calls get no answer
-        const nlohmann::json reply{
-            {"id", id}, {"answer", bridge::encodeAnswer(self->dispatcher.call(call->method, call->args))}};
+    hooks.spawn([self = shared_from_this(), id, body = envelope["message"].get<std::string>(), pageAddress]() mutable {
+        auto answer = self->dispatcher.answerMessage(std::move(body), pageAddress, self->secret);
+        if (!answer) return;  // refused calls get no answer
+        const nlohmann::json reply{{"id", id}, {"answer", std::move(*answer)}};
         self->hooks.postToWindow(
             [self, reply = reply.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)] {
                 if (self->view) self->view->PostWebMessageAsJson(toWide(reply).c_str());

@@ -1,8 +1,7 @@
 #pragma once
-// POSIX helpers that the file store, the media files and the private files share:
-// descriptors that close themselves, error texts, and whole writes and copies.
+// What the POSIX file store's files share (file_store_posix.cpp,
+// file_store_in_place_posix.cpp): file facts, versions, temporary files, attributes.
 #include <sys/types.h>
-#include <unistd.h>
 
 #include <sys/stat.h>
 
@@ -16,41 +15,9 @@
 #include "core/file_store/file_store.hpp"
 #include "core/file_store/file_store_rules.hpp"
 #include "core/file_store/save_in_flight.hpp"
+#include "core/system/files_posix.hpp"
 
 namespace quillion::posix {
-
-// "save /home/ann/notes.md: No space left on device".
-tl::unexpected<Error> systemError(std::string_view action, const std::string& path, int error);
-
-// Closes the descriptor when it goes out of scope.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd = -1) : fd_(fd) {}
-    FileDescriptor(FileDescriptor&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-    FileDescriptor& operator=(FileDescriptor&& other) noexcept {
-        if (this != &other) {
-            if (fd_ >= 0) ::close(fd_);
-            fd_ = other.fd_;
-            other.fd_ = -1;
-        }
-        return *this;
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-    // Closes now and reports the error a late write-back failure shows only here.
-    int close() {
-        const int result = ::close(fd_);
-        fd_ = -1;
-        return result;
-    }
-
-private:
-    int fd_;
-};
 
 FileKind kindOf(mode_t mode);
 
@@ -74,15 +41,6 @@ std::size_t longestNameIn(int folder);
 // writing with the given permission bits; on success name holds its name.
 Result<FileDescriptor> createTemporaryFile(int folder, std::string_view finalName, mode_t mode,
                                            std::string& name);
-
-// Writes all of content at the descriptor's offset; false with errno set on failure.
-bool writeAll(int fd, std::string_view content);
-
-// Copies everything from's offset 0 on to the start of to; false with errno set on failure.
-bool copyAll(int from, int to);
-
-// Makes a new or renamed name in the folder last across a crash; best effort.
-void flushFolder(const std::string& folder);
 
 // Writes content over the regular file name in folder (its symbolic links already followed)
 // as SaveMethod::writeInPlace says. folderWritable: the copy of the old content may lie
