@@ -305,10 +305,13 @@ TEST_F(PageViewTest, OutsideAddressesGoToTheSystemsHandlerAndThePageStays) {
     EXPECT_EQ(fake::view(0).navigations, std::vector<std::wstring>{pageAddress});
     EXPECT_EQ(firstLoads, 1);
 
-    // The page's own address may load again (a reload), and is nothing for the system.
+    // Once loaded, the page is never replaced, not even by its own address (a reload) or
+    // another of the program's (a relative link in a document), and neither is for the system.
     handedToSystem.clear();
-    EXPECT_TRUE(fake::followLink(0, pageAddress));
+    EXPECT_FALSE(fake::followLink(0, pageAddress));
+    EXPECT_FALSE(fake::followLink(0, L"https://app.quillion.invalid/other.md"));
     EXPECT_TRUE(handedToSystem.empty());
+    EXPECT_EQ(fake::view(0).navigations, std::vector<std::wstring>{pageAddress});
     EXPECT_EQ(firstLoads, 1);
 }
 

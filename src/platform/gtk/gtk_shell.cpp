@@ -60,7 +60,7 @@ Result<void> GtkShell::printToPdf(const std::string& html, const std::string& ba
     if (!links) return windowClosedBeforePdf();
     if (!*links) return tl::unexpected(links->error());
     // Here, off the main thread: a long document's pages take a while to read back.
-    return addLinksToPdf(pdfPath, **links);
+    return finishPrintedPdf(pdfPath, **links);
 }
 
 Result<bool> GtkShell::printWithDialog(const std::string& html, const std::string& baseUri,
@@ -83,9 +83,10 @@ void GtkShell::quit() {
 Result<void> GtkShell::openWithDefaultProgram(const std::string& path) {
     g_autoptr(GFile) file = g_file_new_for_path(path.c_str());
     g_autofree char* uri = g_file_get_uri(file);
-    auto launched = waitOnWindow<void>(
-        [uri = std::string(uri)](Done<void> done) { launchDefaultFor(uri, std::move(done)); });
-    if (!launched) return fail("the window closed before " + path + " could be opened");
+    const auto launched = waitOnWindow<void>([uri = std::string(uri)](Done<void> done) {
+        launchDefaultFor(uri, std::move(done));
+    });
+    if (!launched) return fail("the window has closed");
     if (!*launched) return fail("Could not open " + path + ": " + launched->error().message);
     return {};
 }

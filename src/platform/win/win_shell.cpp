@@ -111,6 +111,8 @@ void WinShell::quit() {
     thread_.post([this] { window_.requestClose(); });
 }
 
+bool WinShell::postToWindow_impl(std::function<void()> work) { return thread_.post(std::move(work)); }
+
 Result<void> WinShell::openWithDefaultProgram(const std::string& path) {
     // The shell's open verb, as a double click in Explorer, on the window's thread, which
     // has COM as the verb's handlers expect; what would run was refused before this.
@@ -125,8 +127,6 @@ Result<void> WinShell::openWithDefaultProgram(const std::string& path) {
     if (!*opened) return fail("Could not open " + path + ": " + opened->error().message);
     return {};
 }
-
-bool WinShell::postToWindow_impl(std::function<void()> work) { return thread_.post(std::move(work)); }
 
 bool WinShell::onWindowThread_impl() const { return thread_.isWindowThread(); }
 
