@@ -219,13 +219,13 @@ std::pair<std::string, std::string> App::dialogPlace(const std::string& suggeste
 }
 
 Result<void> App::OpenLinkedFile(const std::string& path) {
-    Shell* shell = ctx_.load();
-    if (shell == nullptr) return fail("application is not ready");
+    const auto shell = readyShell();
+    if (!shell) return tl::unexpected(shell.error());
     if (isBlank(path)) return fail("the link names no file");
     const auto normalised = normalizePath(path);
     if (!normalised) return tl::unexpected(normalised.error());
     if (auto checked = checkLinkedFile(*normalised); !checked) return checked;
-    return shell->openWithDefaultProgram(*normalised);
+    return (*shell)->openWithDefaultProgram(*normalised);
 }
 
 void App::Quit() {
