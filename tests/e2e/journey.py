@@ -18,7 +18,8 @@ import x11  # noqa: E402
 
 APP = os.environ.get("QUILLION_APP", "")
 ARTIFACTS = Path(os.environ.get("QUILLION_TEST_ARTIFACTS", "/tmp/quillion-test-artifacts"))
-TITLE = "Quillion"
+# The window's title names the document: "notes.md — Quillion", "• Untitled — Quillion".
+TITLE = r"^(.* )?Quillion$"
 # The page writes a file or a draft this long after the last change.
 AUTOSAVE_DELAY = 1.4
 
@@ -161,7 +162,7 @@ class Journey(unittest.TestCase):
             self.addCleanup(self._show_output, self.home, process)
 
             def shown():
-                return process.poll() is not None or x11.visible_windows(TITLE)
+                return process.poll() is not None or x11.visible_windows_matching(TITLE)
             windows = wait_for(shown, 60, what="a visible window titled Quillion")
             if process.poll() is None:
                 window = windows[0]

@@ -34,6 +34,7 @@ import { useRecentStorage } from "./recent/useRecentStorage";
 import type { StartupState } from "./document/startup/startupState";
 import { useStartupDocument } from "./document/startup/useStartupDocument";
 import { useTheme } from "./theme/useTheme";
+import { windowTitle } from "./documentState/windowTitle";
 
 export function EditorApp() {
   const [session, dispatch] = useReducer(documentReducer, undefined, () => initialDocumentState(readRecentFiles()));
@@ -144,6 +145,12 @@ export function EditorApp() {
   useOutsideChanges(document.path, sessionRef, dispatch, editor, writes, ownWrites);
   useShortcuts(shortcuts);
   useRecentStorage(session.recentFiles);
+
+  const title = windowTitle(document, dirty);
+  // The shells show the page's title as the window's.
+  useEffect(() => {
+    window.document.title = title;
+  }, [title]);
 
   const name = shownName(document);
   return (
