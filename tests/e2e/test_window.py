@@ -1,9 +1,9 @@
-"""The window as the desktop sees it: its title names the document and marks words not yet
-on disk."""
+"""The window as the desktop sees it and the keys people reach for: its title names the
+document and marks words not yet on disk; Ctrl+Shift+S, Ctrl+W, Ctrl+Q and F1."""
 
 import unittest
 
-from journey import Journey, wait_for
+from journey import ARTIFACTS, Journey, wait_for
 import x11
 
 
@@ -34,6 +34,44 @@ class TheWindow(Journey):
         self.wait_for_title(app, "Untitled — Quillion")
         app.type_into_editor("An idea")
         self.wait_for_title(app, "• Untitled — Quillion")
+
+
+    def test_ctrl_shift_s_opens_the_save_as_dialog(self):
+        notes = self.home.write("notes.md", "# Notes\n")
+        app = self.start_and_settle(str(notes), notice="Opened notes.md")
+        app.focus_editor()
+        app.key("ctrl+shift+s")
+        dialog = wait_for(lambda: x11.visible_windows("Save Markdown File"), what="the Save as dialog")[0]
+        x11.press(dialog, "Escape")
+        wait_for(lambda: not x11.visible_windows("Save Markdown File"), what="the Save as dialog to close")
+        self.assertEqual(notes.read_bytes(), b"# Notes\n")
+
+    def test_ctrl_w_and_ctrl_q_close_the_window_keeping_the_words_just_typed(self):
+        for key in ("ctrl+w", "ctrl+q"):
+            with self.subTest(key=key):
+                notes = self.home.write("notes.md", "# Notes\n")
+                app = self.start_and_settle(str(notes), notice="Opened notes.md")
+                app.type_into_editor("last words")
+                self.assertEqual(app.page.state(), "Unsaved changes")
+                app.key(key)
+                self.assertEqual(app.process.wait(15), 0)
+                self.assertEqual(notes.read_bytes(), b"# Notes\nlast words")
+
+    def test_f1_lists_the_shortcuts_and_escape_gives_the_editor_the_focus_back(self):
+        notes = self.home.write("notes.md", "# Notes\n")
+        app = self.start_and_settle(str(notes), notice="Opened notes.md")
+        app.focus_editor()
+        app.key("F1")
+        rows = ".shortcutList tr"
+        app.page.wait(lambda: app.page.run(f"document.querySelectorAll({rows!r}).length > 10"), True)
+        self.assertIn("Ctrl+Shift+S", app.page.text(".shortcutList table"))
+        ARTIFACTS.mkdir(parents=True, exist_ok=True)
+        x11.screenshot(app.window, ARTIFACTS / "shortcut-list.png")
+        app.key("Escape")
+        app.page.wait(lambda: app.page.run("document.querySelector('.shortcutList') === null"), True)
+        app.page.wait(lambda: app.page.run("document.activeElement?.matches('.editorPane .cm-content')"), True)
+        x11.type_text(app.window, "x")
+        app.page.wait(lambda: "x" in (app.page.editor_text() or ""), True)
 
 
 if __name__ == "__main__":
