@@ -74,5 +74,15 @@ class TheWindow(Journey):
         app.page.wait(lambda: "x" in (app.page.editor_text() or ""), True)
 
 
+    def test_a_file_that_is_not_markdown_is_named_on_the_terminal_then_in_the_window(self):
+        text = self.home.write("notes.txt", "plain\n")
+        why = "is not a Markdown file: Quillion opens files ending in .md, .markdown, .mdown or .mkd"
+        app = self.start_and_settle(str(text), notice="Draft autosaved locally")
+        self.assertIn(f"quillion: {text} {why}\n", self.home.errors_of(app.process))
+
+        self.assertEqual(self.home.launch(str(text)).wait(10), 0)
+        app.page.wait(app.page.notice, f"{text} {why}")
+
+
 if __name__ == "__main__":
     unittest.main()
