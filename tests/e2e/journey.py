@@ -73,7 +73,7 @@ class Page:
 
     def recent_files(self) -> list[str]:
         """The recent list as the rail shows it (each entry's tooltip is its full path)."""
-        return self.run("[...document.querySelectorAll('.recentList button')].map((b) => b.title)")
+        return self.run("[...document.querySelectorAll('.recentList button:not(.forgetRecent)')].map((b) => b.title)")
 
     def stored(self, key: str):
         text = self.run(f"localStorage.getItem({json.dumps(key)})")

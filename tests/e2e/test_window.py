@@ -84,5 +84,22 @@ class TheWindow(Journey):
         app.page.wait(app.page.notice, f"{text} {why}")
 
 
+    def test_a_recent_file_deleted_since_says_so_and_leaves_the_list(self):
+        gone = self.home.write("gone.md", "# Gone\n")
+        kept = self.home.write("kept.md", "# Kept\n")
+        app = self.start_and_settle(str(gone), notice="Opened gone.md")
+        self.assertEqual(self.home.launch(str(kept)).wait(10), 0)
+        app.page.wait(app.page.notice, "Opened kept.md")
+        gone.unlink()
+
+        app.click(f'.recentList button[title="{gone}"]')
+        app.page.wait(app.page.notice, f"gone.md is no longer at {gone.parent}: it was moved or deleted")
+        ARTIFACTS.mkdir(parents=True, exist_ok=True)
+        x11.screenshot(app.window, ARTIFACTS / "recent-file-gone.png")
+        app.click(".recentEntry.missing .forgetRecent")
+        app.page.wait(app.page.recent_files, [str(kept)])
+        self.assertEqual(app.page.stored("quillion-recent"), [str(kept)])
+
+
 if __name__ == "__main__":
     unittest.main()

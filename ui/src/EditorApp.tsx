@@ -115,6 +115,14 @@ export function EditorApp() {
     }),
     [files, editing, exports],
   );
+  // The entry and its button are gone: the editor takes the focus.
+  const forgetRecent = useMemo(
+    () => (path: string) => {
+      dispatch({ type: "forgetRecent", path });
+      editor.focus();
+    },
+    [editor],
+  );
   const closeShortcutList = useMemo(() => () => setShortcutListOpen(false), []);
   const headingList = useMemo(
     () => ({
@@ -172,6 +180,8 @@ export function EditorApp() {
         shownName={name}
         dirty={dirty}
         recentFiles={session.recentFiles}
+        missingRecent={session.missingRecent}
+        onForgetRecent={forgetRecent}
         recentFilter={recentFilter}
         onRecentFilterChange={setRecentFilter}
         files={railFiles}

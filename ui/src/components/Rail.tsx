@@ -9,6 +9,8 @@ interface Props {
   shownName: string;
   dirty: boolean;
   recentFiles: readonly string[];
+  missingRecent: readonly string[];
+  onForgetRecent(path: string): void;
   recentFilter: string;
   onRecentFilterChange(filter: string): void;
   files: FileCommands;
@@ -23,6 +25,8 @@ export const Rail = memo(function Rail({
   shownName,
   dirty,
   recentFiles,
+  missingRecent,
+  onForgetRecent,
   recentFilter,
   onRecentFilterChange,
   files,
@@ -67,6 +71,8 @@ export const Rail = memo(function Rail({
         filter={recentFilter}
         onFilterChange={onRecentFilterChange}
         onOpen={files.openRecent}
+        missing={missingRecent}
+        onForget={onForgetRecent}
       />
     </aside>
   );
