@@ -67,6 +67,11 @@ describe("the keyboard focus", () => {
       visited.push(await pane());
     }
     assert.deepEqual(visited, ["previewPane", "rail", "editorPane", "previewPane"]);
+    // The preview follows the text a moment later: it must have something to scroll.
+    await page.waitForFunction(() => {
+      const preview = document.querySelector(".previewPane");
+      return preview.scrollHeight > preview.clientHeight * 2;
+    });
     const scrolled = () => page.evaluate(() => document.querySelector(".previewPane").scrollTop);
     const before = await scrolled();
     await page.keyboard.press("PageDown");
@@ -95,7 +100,7 @@ describe("the keyboard focus", () => {
     ["Open", (page) => page.locator('.rail button[aria-label="Open"]').click()],
     ["New", (page) => page.locator('.rail button[aria-label="New"]').click()],
     ["Print… in the export menu", async (page) => {
-      await page.locator('.rail button[title="Export"]').click();
+      await page.locator('.rail button[aria-label="Export"]').click();
       await page.getByRole("menuitem", { name: "Print…" }).click();
     }],
   ]) {
@@ -111,9 +116,9 @@ describe("the keyboard focus", () => {
 
   it("puts the focus back on the Export button when Escape closes its menu", async () => {
     const { page } = browser.opened;
-    await page.locator('.rail button[title="Export"]').click();
+    await page.locator('.rail button[aria-label="Export"]').click();
     await page.getByRole("menuitem", { name: "Print…" }).waitFor();
     await page.keyboard.press("Escape");
-    assert.equal(await page.evaluate(() => document.activeElement?.getAttribute("title")), "Export");
+    assert.equal(await page.evaluate(() => document.activeElement?.getAttribute("aria-label")), "Export");
   });
 });

@@ -27,7 +27,7 @@ describe("the window", () => {
     expect(document.querySelector(".brand img")!.getAttribute("alt")).toBe("");
     expect(texts(".brand h1, .brand span")).toEqual(["Quillion", "Editor + preview"]);
     // A tooltip shows the keys of its command.
-    expect(titles(".fileActions button")).toEqual(["New (Ctrl+N)", "Open (Ctrl+O)", "Save (Ctrl+S)", "Save as (Ctrl+Shift+S)", "Export"]);
+    expect(titles(".fileActions button")).toEqual(["New (Ctrl+N)", "Open (Ctrl+O)", "Save (Ctrl+S)", "Save as (Ctrl+Shift+S)", "Export (Ctrl+Shift+E)"]);
     expect(texts(".fileActions button span")).toEqual(["New file", "Open file", "Save", "Save as", "Export"]);
     expect(texts(".documentCard > *")).toEqual(["Document", "Untitled.md", "Saved"]);
     expect(texts(".recentHead span")).toEqual(["Recent"]);
@@ -74,7 +74,7 @@ describe("the window", () => {
     for (const icon of document.querySelectorAll("svg")) expect(icon.getAttribute("aria-hidden")).toBe("true");
     expect(document.querySelector('[aria-label="Bold"] svg')!.classList).toContain("lucide-bold");
     expect(document.querySelector('[title="Table"] svg')!.classList).toContain("lucide-table-2");
-    expect(document.querySelector('[title="Export"] svg')!.classList).toContain("lucide-file-output");
+    expect(document.querySelector('[aria-label="Export"] svg')!.classList).toContain("lucide-file-output");
   });
 
   it("disables Undo and Redo exactly while their stacks are empty", () => {
