@@ -1,5 +1,6 @@
 """The window as the desktop sees it and the keys people reach for: its title names the
-document and marks words not yet on disk; Ctrl+Shift+S, Ctrl+W, Ctrl+Q and F1."""
+document and marks words not yet on disk; Ctrl+Shift+S, Ctrl+W, Ctrl+Q, F1 and F6; the
+command line's files and the recent list's."""
 
 import unittest
 
@@ -73,6 +74,16 @@ class TheWindow(Journey):
         x11.type_text(app.window, "x")
         app.page.wait(lambda: "x" in (app.page.editor_text() or ""), True)
 
+
+    def test_f6_and_shift_f6_move_the_focus_between_the_panes(self):
+        notes = self.home.write("notes.md", "# Notes\n")
+        app = self.start_and_settle(str(notes), notice="Opened notes.md")
+        app.focus_editor()
+        pane = ("['rail', 'editorPane', 'previewPane']"
+                ".find((name) => document.activeElement?.closest(`.${name}`)) ?? null")
+        for key, expected in (("F6", "previewPane"), ("F6", "rail"), ("F6", "editorPane"), ("shift+F6", "rail")):
+            app.key(key)
+            app.page.wait(lambda: app.page.run(pane), expected)
 
     def test_a_file_that_is_not_markdown_is_named_on_the_terminal_then_in_the_window(self):
         text = self.home.write("notes.txt", "plain\n")
