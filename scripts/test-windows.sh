@@ -2,7 +2,8 @@
 # The Windows build, cross-compiled with MinGW in build-win/, and its tests under wine: the
 # core and bridge tests, the Win32 shell under Xvfb, the executable's resources, and its
 # installer installed and removed. Wine keeps its prefixes in build-win/, so nothing lands in
-# the user's home. --build-only builds and stops.
+# the user's home. --build-only builds and stops. QUILLION_TEST_JOBS: how many tests run at
+# once (the machine's cores unless given).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-win"
@@ -26,9 +27,12 @@ fi
 mkdir -p "$WINEPREFIX"
 # A server left from a run without a display must not be reused.
 wineserver -k 2>/dev/null || true
-# A server kept running spares every start of wine its own start-up; the first start
-# creates the prefix (about 13 s).
+# The prefix made whole before any test starts (about 13 s the first time): wineboot leaves
+# part of the set-up to programs of its own that may still be writing the registry when it
+# returns; the server ends only once every one of them has, with the registry saved.
+wineboot --init >/dev/null 2>&1
+wineserver -w
+# A server kept running spares every start of wine its own start-up.
 wineserver -p
 trap 'wineserver -k 2>/dev/null || true' EXIT
-wineboot --init >/dev/null 2>&1
-cd "$build" && ctest --output-on-failure --timeout 300 -j"$(nproc)"
+cd "$build" && ctest --output-on-failure --timeout 300 -j"${QUILLION_TEST_JOBS:-$(nproc)}"

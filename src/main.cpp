@@ -16,11 +16,7 @@
 #include "core/program_files.hpp"
 #include "core/system/local_time.hpp"
 #include "core/shell/run_end.hpp"
-#ifdef _WIN32
-#include "platform/win/win_run.hpp"
-#else
-#include "platform/gtk/gtk_run.hpp"
-#endif
+#include "platform/run.hpp"
 
 namespace {
 
@@ -34,12 +30,8 @@ void logLine(const std::string& text) {
 
 }  // namespace
 
-int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
-#ifdef _WIN32
-    const std::vector<std::string> args = quillion::win::commandLineArguments();
-#else
-    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-#endif
+int main(int argc, char** argv) {
+    const std::vector<std::string> args = quillion::commandLineArguments(argc, argv);
     const quillion::CommandLine command = quillion::readCommandLine(args);
     if (command.action == quillion::CommandLineAction::help) {
         std::fputs(quillion::helpText().c_str(), stdout);
@@ -55,11 +47,7 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
         logLine(app.error().message);
         return 1;
     }
-#ifdef _WIN32
-    const auto ended = quillion::win::Run(**app, args, logLine);
-#else
-    const auto ended = quillion::gtk::Run(**app, argc, argv);
-#endif
+    const auto ended = quillion::runShell(**app, argc, argv, logLine);
     if (!ended.result) {
         logLine(ended.result.error().message);
     }

@@ -28,4 +28,26 @@ std::optional<std::string> keepCloseReport(App& app, const CloseReport& report) 
     return report.lost;
 }
 
+std::optional<HandedEdits> readHandedEdits(std::string_view json) {
+    const nlohmann::json edits = readJson(json);
+    if (!edits.is_object()) return std::nullopt;
+    const auto text = edits.find("text");
+    if (text == edits.end() || !text->is_string()) return std::nullopt;
+    return HandedEdits{textMember(edits, "name"), text->get<std::string>()};
+}
+
+std::optional<std::string> keepHandedEdits(App& app, const HandedEdits& edits) {
+    constexpr const char* why = "the disk had not finished saving them when the window closed";
+    const auto kept = app.SaveMarkdownRecovered(edits.name, edits.text);
+    if (kept) {
+        (void)app.KeepNoticeForNextStart("Kept your edits in " + *kept + " (" + why + ")");
+        return std::nullopt;
+    }
+    const std::string name = edits.name.empty() ? "the document" : edits.name;
+    std::string lost = "Your edits to " + name + " could not be written to any file (" + why +
+                       "). Tried in the recovered folder: " + kept.error().message + ".";
+    (void)app.KeepNoticeForNextStart(lost);
+    return lost;
+}
+
 }  // namespace quillion::bridge

@@ -4,19 +4,18 @@
 #include <optional>
 #include <variant>
 
+#include "bridge/gate.hpp"
+#include "bridge/scripts.hpp"
+
 namespace quillion::bridge {
 namespace {
 
 using Json = nlohmann::ordered_json;
 
-// optionalText: a text the call may leave off, only after every other parameter.
-enum class Parameter { text, textList, optionalText };
-
 // The decoded arguments of one call, in order. Texts refer into the call's arguments: a
 // document's content is not copied on its way to the App.
 struct Arguments {
     std::vector<const std::string*> texts;
-    std::vector<std::string> list;
 
     const std::string& text(std::size_t index) const { return *texts[index]; }
 };
@@ -127,20 +126,13 @@ const std::vector<Method>& methods() {
              if (!printed) return rejected(printed.error().message);
              return resolved(*printed);
          }},
-        {"OpenFromArgs", {textList}, [](App& app, const Arguments& args) {
-             app.OpenFromArgs(args.list);
-             return resolved(nullptr);
-         }},
-        {"ShowWindow", {}, [](App& app, const Arguments&) {
-             app.ShowWindow();
-             return resolved(nullptr);
+        {"OpenLinkedFile", {text}, [](App& app, const Arguments& args) {
+             return answerWith(app.OpenLinkedFile(args.text(0)));
          }},
         {"Quit", {}, [](App& app, const Arguments&) {
              app.Quit();
              return resolved(nullptr);
          }},
-        // The interface folder is for the shell, not the page: the page learns nothing.
-        {"Assets", {}, [](App&, const Arguments&) { return resolved(nullptr); }},
     };
     return table;
 }
@@ -161,24 +153,12 @@ std::optional<std::string> decode(const Method& method, const nlohmann::json& ar
         const nlohmann::json& arg = args[i];
         const std::string position =
             "argument " + std::to_string(i + 1) + " of " + fullName(method.name);
-        if (method.parameters[i] != Parameter::textList) {
-            if (arg.is_null()) {
-                decoded.texts.push_back(&noText);
-            } else if (arg.is_string()) {
-                decoded.texts.push_back(&arg.get_ref<const std::string&>());
-            } else {
-                return position + " must be a string, not " + arg.type_name();
-            }
-            continue;
-        }
-        if (arg.is_null()) continue;
-        if (!arg.is_array()) return position + " must be a list of strings, not " + arg.type_name();
-        for (const nlohmann::json& item : arg) {
-            if (!item.is_string() && !item.is_null()) {
-                return position + " must be a list of strings, but holds a " +
-                       std::string(item.type_name());
-            }
-            decoded.list.push_back(item.is_string() ? item.get<std::string>() : std::string());
+        if (arg.is_null()) {
+            decoded.texts.push_back(&noText);
+        } else if (arg.is_string()) {
+            decoded.texts.push_back(&arg.get_ref<const std::string&>());
+        } else {
+            return position + " must be a string, not " + arg.type_name();
         }
     }
     return std::nullopt;
@@ -186,10 +166,19 @@ std::optional<std::string> decode(const Method& method, const nlohmann::json& ar
 
 }  // namespace
 
+const std::vector<BoundCall>& boundCalls() {
+    static const std::vector<BoundCall> calls = [] {
+        std::vector<BoundCall> list;
+        for (const Method& method : methods()) list.push_back({method.name, method.parameters});
+        return list;
+    }();
+    return calls;
+}
+
 const std::vector<std::string>& boundMethodNames() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> list;
-        for (const Method& method : methods()) list.push_back(method.name);
+        for (const BoundCall& call : boundCalls()) list.push_back(call.name);
         return list;
     }();
     return names;
@@ -218,6 +207,14 @@ Answer Dispatcher::call(std::string_view method, const nlohmann::json& args) con
         return rejected("error parsing arguments: " + *error);
     }
     return found->run(app_, decoded);
+}
+
+std::optional<std::string> Dispatcher::answerMessage(std::string body, std::string_view pageUri,
+                                                     std::string_view secret) const {
+    const auto message = acceptCall(body, pageUri, secret);
+    std::string().swap(body);
+    if (!message) return std::nullopt;
+    return encodeAnswer(call(message->method, message->args));
 }
 
 }  // namespace quillion::bridge

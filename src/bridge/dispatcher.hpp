@@ -1,6 +1,7 @@
 #pragma once
 // Decodes a page call (method name + JSON argument array), runs it on the App and turns
 // the result into an answer. Portable: no GTK, no WebKit.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,7 +18,19 @@ struct Answer {
     std::string error;             // the rejection text when !ok
 };
 
-// Names of the bound methods of window.bridge.app.App, in a fixed order.
+// What a call's argument must be. optionalText: a text the call may leave off, only after
+// every other parameter.
+enum class Parameter { text, optionalText };
+
+struct BoundCall {
+    std::string name;
+    std::vector<Parameter> parameters;
+};
+
+// The calls of window.bridge.app.App, as the dispatcher's table declares them, in its order:
+// the one list of what the page may call.
+const std::vector<BoundCall>& boundCalls();
+// Their names, in the same order.
 const std::vector<std::string>& boundMethodNames();
 
 class Dispatcher {
@@ -26,6 +39,12 @@ public:
     // Blocking; run it on a thread of its own. Unknown methods and bad arguments give a
     // rejection ("error parsing arguments: ..."), never a missing answer.
     Answer call(std::string_view method, const nlohmann::json& args) const;
+    // What every shell does with a message the page posted: admits it (body, sent from
+    // pageUri, with this launch's secret), runs its call and encodes the answer; nothing
+    // when the message is refused, which gets no answer. Blocking, as call. body is let go
+    // once read, before the call runs: it can hold a whole document.
+    std::optional<std::string> answerMessage(std::string body, std::string_view pageUri,
+                                             std::string_view secret) const;
 
 private:
     App& app_;

@@ -33,13 +33,13 @@ MediaResponse refusal(int status) {
 }  // namespace
 
 std::optional<std::string> mediaFilePath(std::string_view requestPath, std::string_view token,
-                                         PathStyle style) {
+                                         PathFlavour flavour) {
     const auto elements = requestPathElements(requestPath);
     if (token.empty() || !elements || elements->size() < 2 || !sameSecret((*elements)[0], token)) {
         return std::nullopt;
     }
     std::string path;
-    if (style == PathStyle::posix) {
+    if (flavour == PathFlavour::posix) {
         for (auto element = elements->begin() + 1; element != elements->end(); ++element) {
             path += '/';
             path += *element;
@@ -57,8 +57,8 @@ std::optional<std::string> mediaFilePath(std::string_view requestPath, std::stri
 }
 
 MediaResponse serveMedia(std::string_view requestPath, std::string_view rangeHeader,
-                         std::string_view token, PathStyle style) {
-    const auto path = mediaFilePath(requestPath, token, style);
+                         std::string_view token, PathFlavour flavour) {
+    const auto path = mediaFilePath(requestPath, token, flavour);
     if (!path) return refusal(404);
     // Decided by name first, so that no other file is even opened.
     if (!hasMediaExtension(*path)) return refusal(403);

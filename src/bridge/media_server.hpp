@@ -10,22 +10,16 @@
 #include <vector>
 
 #include "core/media/media_file.hpp"
+#include "core/paths.hpp"
 
 namespace quillion::bridge {
 
-// How the file path after the token is written: "/home/ann/a.png" as "home/ann/a.png";
-// "C:\docs\a.png" as "C:/docs/a.png".
-enum class PathStyle { posix, windows };
-#ifdef _WIN32
-inline constexpr PathStyle nativePathStyle = PathStyle::windows;
-#else
-inline constexpr PathStyle nativePathStyle = PathStyle::posix;
-#endif
-
 // The local file a media request's path (still percent-encoded) names, or nothing when
-// the token is wrong or the path is no plain absolute path.
+// the token is wrong or the path is no plain absolute path. How the file path after the
+// token is written, by flavour: "/home/ann/a.png" as "home/ann/a.png"; "C:\docs\a.png" as
+// "C:/docs/a.png".
 std::optional<std::string> mediaFilePath(std::string_view requestPath, std::string_view token,
-                                         PathStyle style);
+                                         PathFlavour flavour);
 
 struct MediaResponse {
     int status = 404;  // 200, 206, 403, 404 or 416
@@ -40,6 +34,6 @@ struct MediaResponse {
 // 404 for a wrong token, a path that is no file or cannot be opened, a folder, a FIFO or
 // a device; 403 for a file that is no picture, sound or video.
 MediaResponse serveMedia(std::string_view requestPath, std::string_view rangeHeader,
-                         std::string_view token, PathStyle style = nativePathStyle);
+                         std::string_view token, PathFlavour flavour = nativePathFlavour);
 
 }  // namespace quillion::bridge

@@ -34,4 +34,12 @@ NavigationDecision decideNavigation(std::string_view uri) {
     return NavigationDecision::ignore;
 }
 
+NavigationDecision MainFrameNavigations::decide(std::string_view uri) {
+    const NavigationDecision decision = decideNavigation(uri);
+    if (decision != NavigationDecision::allow) return decision;
+    if (pageAllowed_) return NavigationDecision::ignore;
+    pageAllowed_ = true;
+    return NavigationDecision::allow;
+}
+
 }  // namespace quillion::bridge

@@ -7,11 +7,12 @@
 #include "core/recovery/edited_here_name.hpp"
 #include "core/export/export_format.hpp"
 #include "core/file_store/file_store.hpp"
+#include "core/shell/linked_file.hpp"
 #include "core/system/local_time.hpp"
 #include "core/export/paper_size.hpp"
 #include "core/recovery/next_start_notices.hpp"
 #include "core/paths.hpp"
-#include "core/system/private_files.hpp"
+#include "core/file_store/private_files.hpp"
 #include "core/export/private_temporary_folder.hpp"
 #include "core/recovery/recovered_edits.hpp"
 #include "core/file_store/save_queue.hpp"
@@ -70,7 +71,11 @@ const EmbeddedTree& App::Assets() const { return assets_; }
 
 void App::Startup(Shell* ctx) { ctx_.store(ctx); }
 
-void App::Shutdown(Shell*) {}
+Result<Shell*> App::readyShell() const {
+    Shell* shell = ctx_.load();
+    if (shell == nullptr) return fail("application is not ready");
+    return shell;
+}
 
 void App::emit(std::string_view name, const nlohmann::ordered_json& payload) {
     if (Shell* shell = ctx_.load()) shell->emit(name, payload);
@@ -119,9 +124,9 @@ Document App::NewDocument() const {
 }
 
 Result<std::optional<Document>> App::OpenMarkdownDialog() {
-    Shell* shell = ctx_.load();
-    if (shell == nullptr) return fail("application is not ready");
-    const auto chosen = shell->openFileDialog("Open Markdown File", markdownFilters());
+    const auto shell = readyShell();
+    if (!shell) return tl::unexpected(shell.error());
+    const auto chosen = (*shell)->openFileDialog("Open Markdown File", markdownFilters());
     if (!chosen) return tl::unexpected(chosen.error());
     if (isBlank(*chosen)) return std::nullopt;
     auto opened = OpenMarkdownPath(*chosen);
@@ -194,11 +199,11 @@ Result<std::variant<Document, SaveOutcome>> App::save(const std::string& path,
 
 Result<std::optional<Document>> App::SaveMarkdownAs(const std::string& suggestedPath,
                                                     const std::string& content) {
-    Shell* shell = ctx_.load();
-    if (shell == nullptr) return fail("application is not ready");
+    const auto shell = readyShell();
+    if (!shell) return tl::unexpected(shell.error());
     const auto [startFolder, fileName] = dialogPlace(suggestedPath, "Untitled.md");
     const auto chosen =
-        shell->saveFileDialog(startFolder, fileName, "Save Markdown File", markdownFilters());
+        (*shell)->saveFileDialog(startFolder, fileName, "Save Markdown File", markdownFilters());
     if (!chosen) return tl::unexpected(chosen.error());
     if (isBlank(*chosen)) return std::nullopt;
     auto saved = SaveMarkdown(*chosen, content);
@@ -214,6 +219,16 @@ std::pair<std::string, std::string> App::dialogPlace(const std::string& suggeste
     std::string name = lastPathElement(*normalised);
     if (name.empty()) return {"", std::move(fallbackName)};
     return {parentFolder(*normalised), std::move(name)};
+}
+
+Result<void> App::OpenLinkedFile(const std::string& path) {
+    Shell* shell = ctx_.load();
+    if (shell == nullptr) return fail("application is not ready");
+    if (isBlank(path)) return fail("the link names no file");
+    const auto normalised = normalizePath(path);
+    if (!normalised) return tl::unexpected(normalised.error());
+    if (auto checked = checkLinkedFile(*normalised); !checked) return checked;
+    return shell->openWithDefaultProgram(*normalised);
 }
 
 void App::Quit() {
@@ -275,12 +290,12 @@ Result<std::optional<std::string>> App::ChooseExportPath(const std::string& sugg
                                                          const std::string& format) {
     const auto chosenFormat = exportFormatNamed(format);
     if (!chosenFormat) return fail("there is no export format '" + format + "'");
-    Shell* shell = ctx_.load();
-    if (shell == nullptr) return fail("application is not ready");
+    const auto shell = readyShell();
+    if (!shell) return tl::unexpected(shell.error());
     const std::string fallbackName = "Untitled" + std::string(exportExtension(*chosenFormat));
     const auto [startFolder, fileName] = dialogPlace(suggestedPath, fallbackName);
     const std::string title = *chosenFormat == ExportFormat::html ? "Export as HTML" : "Export as PDF";
-    const auto chosen = shell->saveFileDialog(startFolder, fileName, title, exportFilters(*chosenFormat));
+    const auto chosen = (*shell)->saveFileDialog(startFolder, fileName, title, exportFilters(*chosenFormat));
     if (!chosen) return tl::unexpected(chosen.error());
     if (isBlank(*chosen)) return std::nullopt;
     const auto normalised = normalizePath(*chosen);
@@ -303,13 +318,13 @@ Result<void> App::ExportPdf(const std::string& path, const std::string& html) {
     const auto normalised = normalizePath(path);
     if (!normalised) return tl::unexpected(normalised.error());
     if (isMarkdownPath(*normalised)) return fail("an export cannot replace a Markdown file: " + *normalised);
-    Shell* shell = ctx_.load();
-    if (shell == nullptr) return fail("application is not ready");
+    const auto shell = readyShell();
+    if (!shell) return tl::unexpected(shell.error());
     auto aside = PrivateTemporaryFolder::create("quillion-export-");
     if (!aside) return tl::unexpected(aside.error());
     // The printer writes where it is told; the file store then puts the whole PDF in place.
     const std::string printed = toUtf8Path(aside->path() / "export.pdf");
-    if (auto done = shell->printToPdf(html, fileUriOf(*normalised), printed, paperSizeOfEnvironment()); !done) {
+    if (auto done = (*shell)->printToPdf(html, fileUriOf(*normalised), printed, paperSizeOfEnvironment()); !done) {
         return tl::unexpected(done.error());
     }
     auto pdf = readWholeFile(printed, std::numeric_limits<std::int64_t>::max(), "the PDF is too large");
@@ -321,15 +336,15 @@ Result<void> App::ExportPdf(const std::string& path, const std::string& html) {
 }
 
 Result<bool> App::PrintDocument(const std::string& documentPath, const std::string& html) {
-    Shell* shell = ctx_.load();
-    if (shell == nullptr) return fail("application is not ready");
+    const auto shell = readyShell();
+    if (!shell) return tl::unexpected(shell.error());
     std::string baseUri;
     if (!isBlank(documentPath)) {
         const auto normalised = normalizePath(documentPath);
         if (!normalised) return tl::unexpected(normalised.error());
         baseUri = fileUriOf(*normalised);
     }
-    return shell->printWithDialog(html, baseUri, paperSizeOfEnvironment());
+    return (*shell)->printWithDialog(html, baseUri, paperSizeOfEnvironment());
 }
 
 Result<std::string> App::SaveMarkdownRecovered(const std::string& name, const std::string& content) {

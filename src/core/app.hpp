@@ -33,15 +33,22 @@ public:
     static Result<std::unique_ptr<App>> New(const EmbeddedTree& embedded,
                                             const std::vector<std::string>& args);
 
+    // What the shell asks, never the page: its files to serve, its start, a second
+    // launch's hand-over, what a close keeps and waits for.
     const EmbeddedTree& Assets() const;
-
+    // From now on the App asks ctx for dialogs and the window and sends it the page's events.
     void Startup(Shell* ctx);
-    void Shutdown(Shell* ctx);
-
     void ShowWindow();
     // A second launch's arguments; a relative path among them is resolved against
     // workingDirectory when one is given, else against this process's.
     void OpenFromArgs(const std::vector<std::string>& args, const std::string& workingDirectory = {});
+    // Kept in the data folder for the next start's page (see NextStartNotices).
+    Result<void> KeepNoticeForNextStart(const std::string& text);
+    // Blocks until no save is writing (true) or deadline has passed (false): a process that
+    // must end without waiting for its calls still lets a write finish.
+    bool WaitForSavesToFinish(std::chrono::steady_clock::time_point deadline);
+
+    // The page's calls, bound in bridge/dispatcher.cpp's table.
     Result<std::optional<Document>> GetStartupDocument();
     Document NewDocument() const;
     Result<std::optional<Document>> OpenMarkdownDialog();
@@ -55,7 +62,13 @@ public:
                                                              const std::string& version);
     Result<std::optional<Document>> SaveMarkdownAs(const std::string& suggestedPath,
                                                    const std::string& content);
+    // Closes the window as the window manager's close does; only the window tests' probe
+    // page asks for it.
     void Quit();
+    // Opens the file at path (absolute: a link's target) with the desktop's default program
+    // for it. Fails with a sentence for the user when nothing is there or when the file
+    // would run (a program, a launcher): a link in a document never starts a program.
+    Result<void> OpenLinkedFile(const std::string& path);
 
     // The page's document file, watched from now on: a version of it that this program did
     // not write raises "document:changed" with the path. "" watches nothing.
@@ -70,13 +83,8 @@ public:
     // For edits a close can put neither into their file nor beside it.
     Result<std::string> SaveMarkdownRecovered(const std::string& name, const std::string& content);
 
-    // Kept in the data folder for the next start's page (see NextStartNotices).
-    Result<void> KeepNoticeForNextStart(const std::string& text);
     // What the last run kept for this start, oldest first; every later call gives none.
     std::vector<std::string> TakeStartupNotices();
-    // Blocks until no save is writing (true) or deadline has passed (false): a process that
-    // must end without waiting for its calls still lets a write finish.
-    bool WaitForSavesToFinish(std::chrono::steady_clock::time_point deadline);
 
     // The save dialog for an export in format ("html", "pdf"), opened beside suggestedPath
     // under its name; the chosen path with the format's extension, nothing when cancelled.
@@ -101,6 +109,8 @@ private:
     // it names no file).
     static std::pair<std::string, std::string> dialogPlace(const std::string& suggestedPath,
                                                            std::string fallbackName);
+    // The shell Startup handed over; "application is not ready" before that.
+    Result<Shell*> readyShell() const;
     void emit(std::string_view name, const nlohmann::ordered_json& payload);
 
     std::atomic<Shell*> ctx_{nullptr};

@@ -28,8 +28,7 @@ TEST(BoundMethods, EveryPublicMethodButTheHooks) {
                                         "TakeStartupNotices", "WatchMarkdownPath",
                                         "ExamineMarkdownPath", "ChooseExportPath",
                                         "WriteExportFile", "ExportPdf",
-                                        "PrintDocument", "OpenFromArgs", "ShowWindow", "Quit",
-                                        "Assets"}));
+                                        "PrintDocument", "OpenLinkedFile", "Quit"}));
 }
 
 TEST(DispatcherRecovery, KeepsEditsAndHandsTheNextStartItsNoticesAsTexts) {
@@ -84,10 +83,6 @@ TEST_F(DispatcherTest, ArgumentsOfTheWrongTypeAreRejectedBeforeTheCall) {
          "error parsing arguments: argument 1 of app.App.OpenMarkdownPath must be a string, not number"},
         {"SaveMarkdown", json::array({"a.md", json::object()}),
          "error parsing arguments: argument 2 of app.App.SaveMarkdown must be a string, not object"},
-        {"OpenFromArgs", json::array({"a.md"}),
-         "error parsing arguments: argument 1 of app.App.OpenFromArgs must be a list of strings, not string"},
-        {"OpenFromArgs", json::array({json::array({"a.md", true})}),
-         "error parsing arguments: argument 1 of app.App.OpenFromArgs must be a list of strings, but holds a boolean"},
         {"NewDocument", json::object(),
          "error parsing arguments: the arguments to method 'app.App.NewDocument' must be a list"},
     };
@@ -181,21 +176,34 @@ TEST_F(DispatcherTest, TheAnswerSaysLossyWhenBytesOfTheFileWereReplaced) {
     }
 }
 
-TEST_F(DispatcherTest, MethodsWithoutAResultAnswerNull) {
+TEST_F(DispatcherTest, OpenLinkedFileAnswersNullOrTheSentenceForTheUser) {
     testing::FakeShell shell;
     app->Startup(&shell);
+    testing::writeFile(folder / "photo.png", "png");
+    const Answer opened = dispatcher.call("OpenLinkedFile", json::array({folder / "photo.png"}));
+    EXPECT_TRUE(opened.ok) << opened.error;
+    EXPECT_TRUE(opened.value.is_null());
+    const Answer missing = dispatcher.call("OpenLinkedFile", json::array({folder / "gone.png"}));
+    EXPECT_FALSE(missing.ok);
+    EXPECT_TRUE(missing.error.starts_with("There is no file at ")) << missing.error;
+    EXPECT_FALSE(dispatcher.call("OpenLinkedFile", json::array({3})).ok);
+    EXPECT_EQ(shell.openedWithDefaultProgram, std::vector<std::string>{folder / "photo.png"});
+}
+
+TEST_F(DispatcherTest, WhatOnlyTheShellAsksOfTheAppIsNoCallOfThePage) {
+    testing::FakeShell shell;
+    app->Startup(&shell);
+    testing::writeFile(folder / "second.md", "x");
     for (const auto& [method, args] :
          std::vector<std::pair<std::string, json>>{{"ShowWindow", json::array()},
-                                                   {"Quit", json::array()},
                                                    {"Assets", json::array()},
-                                                   {"OpenFromArgs", json::array({nullptr})},
-                                                   {"OpenFromArgs", json::array({json::array({"x.txt", nullptr})})}}) {
+                                                   {"OpenFromArgs", json::array({json::array({folder / "second.md"})})}}) {
         const Answer answer = dispatcher.call(method, args);
-        EXPECT_TRUE(answer.ok) << method << ": " << answer.error;
-        EXPECT_TRUE(answer.value.is_null()) << method;
+        EXPECT_FALSE(answer.ok) << method;
+        EXPECT_EQ(answer.error, "there is no method 'app.App." + method + "'");
     }
-    EXPECT_EQ(shell.windowCalls,
-              (std::vector<std::string>{"show", "restore", "quit", "show", "restore", "show", "restore"}));
+    EXPECT_TRUE(shell.windowCalls.empty());
+    EXPECT_TRUE(shell.events.empty());
 }
 
 TEST_F(DispatcherTest, CancelledDialogsAnswerNull) {

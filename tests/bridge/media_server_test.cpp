@@ -18,38 +18,38 @@ constexpr std::string_view token = "0123456789abcdef0123456789abcdef";
 struct PathCase {
     std::string_view name;
     std::string requestPath;
-    PathStyle style;
+    PathFlavour flavour;
     std::optional<std::string> expected;
 };
 
 TEST(MediaFilePath, TokenThenAnAbsolutePathOfThePlatform) {
     const std::string t(token);
     const std::vector<PathCase> cases = {
-        {"plain", "/" + t + "/home/ann/notes/img/map.png", PathStyle::posix, "/home/ann/notes/img/map.png"},
-        {"spaces and non-ASCII, encoded", "/" + t + "/home/ann/my%20pics/%C3%A9t%C3%A9.jpg", PathStyle::posix,
+        {"plain", "/" + t + "/home/ann/notes/img/map.png", PathFlavour::posix, "/home/ann/notes/img/map.png"},
+        {"spaces and non-ASCII, encoded", "/" + t + "/home/ann/my%20pics/%C3%A9t%C3%A9.jpg", PathFlavour::posix,
          "/home/ann/my pics/\xC3\xA9t\xC3\xA9.jpg"},
-        {"query and fragment are no part of the file", "/" + t + "/home/a.webm?v=3#t=10", PathStyle::posix,
+        {"query and fragment are no part of the file", "/" + t + "/home/a.webm?v=3#t=10", PathFlavour::posix,
          "/home/a.webm"},
-        {"wrong token", "/0123456789abcdef0123456789abcdee/home/a.png", PathStyle::posix, std::nullopt},
-        {"no token", "/home/ann/a.png", PathStyle::posix, std::nullopt},
-        {"token alone", "/" + t, PathStyle::posix, std::nullopt},
-        {"dot-dot", "/" + t + "/home/ann/../../etc/passwd", PathStyle::posix, std::nullopt},
-        {"encoded dot-dot", "/" + t + "/home/%2E%2E/etc/a.png", PathStyle::posix, std::nullopt},
-        {"encoded slash", "/" + t + "/home%2Fa.png", PathStyle::posix, std::nullopt},
-        {"empty element", "/" + t + "//etc/a.png", PathStyle::posix, std::nullopt},
-        {"NUL", "/" + t + "/home/a.png%00.md", PathStyle::posix, std::nullopt},
-        {"windows drive", "/" + t + "/C:/Users/Ann/My%20Pictures/a.png", PathStyle::windows,
+        {"wrong token", "/0123456789abcdef0123456789abcdee/home/a.png", PathFlavour::posix, std::nullopt},
+        {"no token", "/home/ann/a.png", PathFlavour::posix, std::nullopt},
+        {"token alone", "/" + t, PathFlavour::posix, std::nullopt},
+        {"dot-dot", "/" + t + "/home/ann/../../etc/passwd", PathFlavour::posix, std::nullopt},
+        {"encoded dot-dot", "/" + t + "/home/%2E%2E/etc/a.png", PathFlavour::posix, std::nullopt},
+        {"encoded slash", "/" + t + "/home%2Fa.png", PathFlavour::posix, std::nullopt},
+        {"empty element", "/" + t + "//etc/a.png", PathFlavour::posix, std::nullopt},
+        {"NUL", "/" + t + "/home/a.png%00.md", PathFlavour::posix, std::nullopt},
+        {"windows drive", "/" + t + "/C:/Users/Ann/My%20Pictures/a.png", PathFlavour::windows,
          "C:\\Users\\Ann\\My Pictures\\a.png"},
-        {"windows encoded colon of the drive", "/" + t + "/d%3A/a.png", PathStyle::windows, "d:\\a.png"},
-        {"windows without a drive", "/" + t + "/Users/a.png", PathStyle::windows, std::nullopt},
-        {"windows drive alone", "/" + t + "/C:", PathStyle::windows, std::nullopt},
-        {"windows stream of a file", "/" + t + "/C:/a.png:secret", PathStyle::windows, std::nullopt},
-        {"windows backslash", "/" + t + "/C:/a%5C..%5Cb.png", PathStyle::windows, std::nullopt},
+        {"windows encoded colon of the drive", "/" + t + "/d%3A/a.png", PathFlavour::windows, "d:\\a.png"},
+        {"windows without a drive", "/" + t + "/Users/a.png", PathFlavour::windows, std::nullopt},
+        {"windows drive alone", "/" + t + "/C:", PathFlavour::windows, std::nullopt},
+        {"windows stream of a file", "/" + t + "/C:/a.png:secret", PathFlavour::windows, std::nullopt},
+        {"windows backslash", "/" + t + "/C:/a%5C..%5Cb.png", PathFlavour::windows, std::nullopt},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(mediaFilePath(c.requestPath, token, c.style), c.expected) << c.name;
+        EXPECT_EQ(mediaFilePath(c.requestPath, token, c.flavour), c.expected) << c.name;
     }
-    EXPECT_EQ(mediaFilePath("/x/home/a.png", "", PathStyle::posix), std::nullopt) << "an empty token opens nothing";
+    EXPECT_EQ(mediaFilePath("/x/home/a.png", "", PathFlavour::posix), std::nullopt) << "an empty token opens nothing";
 }
 
 std::vector<unsigned char> bytes(std::string_view text) { return {text.begin(), text.end()}; }

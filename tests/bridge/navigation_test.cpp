@@ -34,5 +34,28 @@ TEST(DecideNavigation, OurPageStaysLinksGoToTheSystemTheRestIsIgnored) {
     for (const Case& c : cases) EXPECT_EQ(decideNavigation(c.uri), c.decision) << c.uri;
 }
 
+TEST(MainFrameNavigations, OurPageLoadsOnceAndNothingOfOursAfterIt) {
+    using enum NavigationDecision;
+    struct Step {
+        std::string_view uri;
+        NavigationDecision decision;
+    };
+    // In order, over one frame's life.
+    const Step steps[] = {
+        {"https://example.com/", openExternally},  // before the page: links still go out
+        {"quillion://app/index.html", allow},
+        {"quillion://app/index.html", ignore},  // a reload would throw the edits away
+        {"quillion://app/other.md", ignore},     // a relative link in a document
+        {"quillion://app/", ignore},
+        {"quillion://app/index.html?x=1", ignore},
+        {"quillion://app/index.html#intro", ignore},
+        {"quillion://app/other.md#intro", ignore},
+        {"https://example.com/", openExternally},
+        {"file:///etc/passwd", ignore},
+    };
+    MainFrameNavigations frame;
+    for (const Step& step : steps) EXPECT_EQ(frame.decide(step.uri), step.decision) << step.uri;
+}
+
 }  // namespace
 }  // namespace quillion::bridge

@@ -66,31 +66,42 @@ public:
     void showWindow() override { record("show"); }
     void restoreWindow() override { record("restore"); }
     void quit() override { record("quit"); }
+    Result<void> openWithDefaultProgram(const std::string& path) override {
+        std::lock_guard lock(mutex_);
+        openedWithDefaultProgram.push_back(path);
+        return {};
+    }
+    std::vector<std::string> openedWithDefaultProgram;
     FileWatcher* fileWatcher() override { return &watcher; }
     FakeFileWatcher watcher;
     void emit(std::string_view name, const nlohmann::ordered_json& payload) override {
         std::lock_guard lock(mutex_);
         events.push_back({std::string(name), payload});
     }
-    Result<std::string> openFileDialog(const std::string& title,
-                                       const std::vector<FileFilter>& filters) override {
+
+protected:
+    // The test's thread stands for the window's: a dialog answers at once.
+    bool postToWindow_impl(std::function<void()> work) override {
+        work();
+        return true;
+    }
+    bool onWindowThread_impl() const override { return false; }
+    void openFileDialog_impl(const std::string& title, const std::vector<FileFilter>& filters,
+                             Done<std::string> done) override {
         std::lock_guard lock(mutex_);
         openDialogTitles.push_back(title);
         openDialogFilters.push_back(filters);
-        return dialogAnswer;
+        done(dialogAnswer);
     }
-    // Like every real shell: a missing starting folder fails before any dialog is shown.
-    Result<std::string> saveFileDialog(const std::string& startFolder, const std::string& fileName,
-                                       const std::string& title,
-                                       const std::vector<FileFilter>& filters) override {
-        if (auto usable = checkDefaultDirectory(startFolder); !usable) {
-            return tl::unexpected(usable.error());
-        }
+    void saveFileDialog_impl(const std::string& startFolder, const std::string& fileName,
+                             const std::string& title, const std::vector<FileFilter>& filters,
+                             Done<std::string> done) override {
         std::lock_guard lock(mutex_);
         saveDialogs.push_back({startFolder, fileName, title, filters});
-        return dialogAnswer;
+        done(dialogAnswer);
     }
 
+public:
     struct PdfPrint {
         std::string html;
         std::string baseUri;

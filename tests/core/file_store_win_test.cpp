@@ -1,10 +1,14 @@
 // The Windows file store's own promises, beside the portable save and open tests.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <aclapi.h>
+#include <sddl.h>
 
 #include <cstdlib>
 
 #include "app_test_support.hpp"
+#include "data_home.hpp"
+#include "killed_save_win.hpp"
 #include "core/file_store/file_store.hpp"
 #include "core/system/local_time.hpp"
 #include "core/system/wide_text_win.hpp"
@@ -17,6 +21,25 @@ using testing::namesIn;
 using testing::readFile;
 using testing::ScratchFolder;
 using testing::writeFile;
+
+// A security identifier as text, "S-1-5-21-…".
+std::string sidText(PSID sid) {
+    wchar_t* text = nullptr;
+    if (!::ConvertSidToStringSidW(sid, &text)) return {};
+    const std::string result = toUtf8(text);
+    ::LocalFree(text);
+    return result;
+}
+
+std::string thisUser() {
+    HANDLE token = nullptr;
+    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) return {};
+    char user[256];
+    DWORD size = sizeof user;
+    const bool known = ::GetTokenInformation(token, TokenUser, user, size, &size);
+    ::CloseHandle(token);
+    return known ? sidText(reinterpret_cast<TOKEN_USER*>(user)->User.Sid) : std::string();
+}
 
 DWORD attributesOf(const std::string& path) { return ::GetFileAttributesW(toWide(path).c_str()); }
 
@@ -90,6 +113,41 @@ TEST_F(WindowsStoreTest, ATemporaryNameIsNoLongerThanTheFinalName) {
     const auto saved = app->SaveMarkdown(path, "new");
     ASSERT_TRUE(saved) << saved.error().message;
     EXPECT_EQ(readFile(path), "new");
+}
+
+TEST_F(WindowsStoreTest, TheCopyOfAFilesOldContentIsForTheSaverAlone) {
+    // Beside the file it would otherwise take the folder's access, wider than the file's own.
+    const ScratchFolder dataHome;
+    const testing::DataHome home(dataHome.path());
+    const std::string path = folder / "notes.md";
+    writeFile(path, "old text\n");
+    if (!::CreateHardLinkW(toWide(folder / "other.md").c_str(), toWide(path).c_str(), nullptr)) {
+        GTEST_SKIP() << "no hard links here: " << systemMessage(::GetLastError());
+    }
+    ASSERT_TRUE(testing::saveKilledAt(SaveStep::oldContentKept, path, "new text\n"));
+    std::string copy;
+    for (const auto& name : namesIn(folder.path())) {
+        if (name != "notes.md" && name != "other.md") copy = folder / name;
+    }
+    ASSERT_FALSE(copy.empty());
+    EXPECT_EQ(readFile(copy), "old text\n");
+
+    // Whom its access list lets in, besides the system itself, which may read anything.
+    PACL access = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    ASSERT_EQ(::GetNamedSecurityInfoW(toWide(copy).c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
+                                      nullptr, nullptr, &access, nullptr, &descriptor),
+              ERROR_SUCCESS);
+    ASSERT_NE(access, nullptr) << "no access list lets everyone in";
+    std::vector<std::string> allowed;
+    for (DWORD i = 0; i < access->AceCount; ++i) {
+        ACCESS_ALLOWED_ACE* rule = nullptr;
+        ASSERT_TRUE(::GetAce(access, i, reinterpret_cast<void**>(&rule)));
+        if (rule->Header.AceType == ACCESS_ALLOWED_ACE_TYPE) allowed.push_back(sidText(&rule->SidStart));
+    }
+    ::LocalFree(descriptor);
+    std::erase(allowed, "S-1-5-18");
+    EXPECT_EQ(allowed, std::vector<std::string>{thisUser()});
 }
 
 // The run sets the zone when wine starts (TZ of the test's environment); Windows has no

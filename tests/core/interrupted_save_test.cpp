@@ -2,12 +2,17 @@
 // program), and what the next start does about what they left.
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include "killed_save_win.hpp"
+#else
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "core/file_store/file_store_posix.hpp"
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -17,42 +22,43 @@
 #include "app_test_support.hpp"
 #include "core/app.hpp"
 #include "core/file_store/file_store.hpp"
-#include "core/system/posix_files.hpp"
+#include "core/file_store/save_in_flight.hpp"
 #include "data_home.hpp"
 #include "scratch.hpp"
-#endif
 
 namespace quillion {
 namespace {
 
-#ifndef _WIN32
 using testing::DataHome;
 using testing::namesIn;
 using testing::readFile;
 using testing::ScratchFolder;
 using testing::writeFile;
 
+#ifdef _WIN32
+using testing::saveKilledAt;
+#else
 // The step at which the hooks below act; set before the save, read by the hook.
-posix::SaveStep stopAt = posix::SaveStep::beforeRename;
+SaveStep stopAt = SaveStep::beforeRename;
 std::string slippedInFrom;  // the file the outside rename moves over the saved one
 std::string slippedInTo;
 
-void killAtStep(posix::SaveStep step) {
+void killAtStep(SaveStep step) {
     if (step == stopAt) ::raise(SIGKILL);
 }
 
-void renameOverAtStep(posix::SaveStep step) {
+void renameOverAtStep(SaveStep step) {
     if (step == stopAt) std::filesystem::rename(slippedInFrom, slippedInTo);
 }
 
 // Saves content to path in a child process that is killed (SIGKILL) at the given step; true
 // when it was.
-bool saveKilledAt(posix::SaveStep step, const std::string& path, const std::string& content,
+bool saveKilledAt(SaveStep step, const std::string& path, const std::string& content,
                   const std::string& expected = {}) {
     stopAt = step;
     const pid_t child = ::fork();
     if (child == 0) {
-        posix::setSaveStepHook(killAtStep);
+        setSaveStepHook(killAtStep);
         (void)replaceFileContent(path, content, expected);
         ::_exit(0);
     }
@@ -60,6 +66,7 @@ bool saveKilledAt(posix::SaveStep step, const std::string& path, const std::stri
     return child > 0 && ::waitpid(child, &status, 0) == child && WIFSIGNALED(status) &&
            WTERMSIG(status) == SIGKILL;
 }
+#endif
 
 std::string versionOf(const std::string& path) { return versionToken(*examinePath(path)); }
 
@@ -68,9 +75,9 @@ protected:
     ScratchFolder folder;
     ScratchFolder dataHome;
     DataHome home{dataHome.path()};
-    const std::string journal = dataHome / "quillion/saves-in-flight";
+    const std::string journal = dataHome / (std::string(testing::appFolder) + "/saves-in-flight");
 
-    ~InterruptedSaveTest() override { posix::setSaveStepHook(nullptr); }
+    ~InterruptedSaveTest() override { setSaveStepHook(nullptr); }
 
     // The file as the next start leaves it, and what that start has to say.
     std::vector<std::string> nextStart() {
@@ -88,17 +95,17 @@ TEST_F(InterruptedSaveTest, AKillDuringAnInPlaceSaveLeavesOneWholeVersionAndTheN
     const std::string newer = "short new text\n";
     struct Case {
         std::string why;
-        posix::SaveStep step;
+        SaveStep step;
         std::string left;    // what the file holds after the next start
         std::string notice;  // the notice after the file's name; "" for none
     };
     const Case cases[] = {
         {"killed while keeping the old content: the file was not touched",
-         posix::SaveStep::copyingOldContent, older, ""},
+         SaveStep::copyingOldContent, older, ""},
         {"killed between writing and cutting: the mix is replaced by the old text",
-         posix::SaveStep::writtenInPlace, older,
+         SaveStep::writtenInPlace, older,
          ", which left it half written: its text from before that save was put back."},
-        {"killed before the first byte: the old text stays", posix::SaveStep::oldContentKept, older,
+        {"killed before the first byte: the old text stays", SaveStep::oldContentKept, older,
          ": it still holds its text from before that save."},
     };
     for (const Case& c : cases) {
@@ -112,7 +119,7 @@ TEST_F(InterruptedSaveTest, AKillDuringAnInPlaceSaveLeavesOneWholeVersionAndTheN
         const auto notices = nextStart();
         EXPECT_EQ(readFile(path), c.left) << c.why;
         EXPECT_EQ(readFile(folder / "other-name.md"), c.left) << c.why << ": still one file";
-        const std::string stopped = c.step == posix::SaveStep::writtenInPlace
+        const std::string stopped = c.step == SaveStep::writtenInPlace
                                         ? "Quillion was stopped in the middle of saving "
                                         : "Quillion was stopped while saving ";
         EXPECT_EQ(notices, c.notice.empty() ? std::vector<std::string>{}
@@ -130,7 +137,7 @@ TEST_F(InterruptedSaveTest, AFileReplacedSinceTheKillIsLeftAsItIsAndTheOldTextKe
     const std::string path = folder / "notes.md";
     writeFile(path, "line 0000 of the earlier version, which is longer\n");
     std::filesystem::create_hard_link(path, folder / "other-name.md");
-    ASSERT_TRUE(saveKilledAt(posix::SaveStep::writtenInPlace, path, "short new text\n"));
+    ASSERT_TRUE(saveKilledAt(SaveStep::writtenInPlace, path, "short new text\n"));
     std::filesystem::remove(path);
     writeFile(path, "the sync client's version\n");
     const auto before = namesIn(folder.path());
@@ -140,7 +147,7 @@ TEST_F(InterruptedSaveTest, AFileReplacedSinceTheKillIsLeftAsItIsAndTheOldTextKe
     EXPECT_EQ(namesIn(folder.path()), before) << "the copy of the old text stays";
     std::string copy;
     for (const auto& name : before) {
-        if (name.starts_with(".notes.md.")) copy = folder / name;
+        if (name != "notes.md" && name != "other-name.md") copy = folder / name;
     }
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0], "Quillion was stopped while saving " + path +
@@ -150,17 +157,20 @@ TEST_F(InterruptedSaveTest, AFileReplacedSinceTheKillIsLeftAsItIsAndTheOldTextKe
     EXPECT_EQ(readFile(copy), "line 0000 of the earlier version, which is longer\n");
 }
 
+#ifndef _WIN32
+// Cut to length through a second descriptor while the save holds the file, which Windows'
+// sharing does not allow.
 TEST_F(InterruptedSaveTest, AnInPlaceSaveWhoseNewTextIsWholeKeepsItWithoutANotice) {
     // Killed after the cut: the file already is the new text; only the copy is left over.
     const std::string path = folder / "notes.md";
     writeFile(path, "older text\n");
     std::filesystem::create_hard_link(path, folder / "other-name.md");
-    stopAt = posix::SaveStep::writtenInPlace;
+    stopAt = SaveStep::writtenInPlace;
     const pid_t child = ::fork();
     if (child == 0) {
         // Stops right after the save's own cut and flush, before it tidies up.
-        posix::setSaveStepHook([](posix::SaveStep step) {
-            if (step == posix::SaveStep::writtenInPlace) {
+        setSaveStepHook([](SaveStep step) {
+            if (step == SaveStep::writtenInPlace) {
                 const int fd = ::open(slippedInTo.c_str(), O_WRONLY);
                 if (::ftruncate(fd, 9) == 0) ::raise(SIGKILL);
             }
@@ -178,6 +188,7 @@ TEST_F(InterruptedSaveTest, AnInPlaceSaveWhoseNewTextIsWholeKeepsItWithoutANotic
     EXPECT_EQ(readFile(path), "new text\n");
     EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"notes.md", "other-name.md"}));
 }
+#endif
 
 TEST_F(InterruptedSaveTest, ARunningSaveIsNotTakenForAKilledOne) {
     // Another start while this save holds the file half written must leave it be.
@@ -186,8 +197,8 @@ TEST_F(InterruptedSaveTest, ARunningSaveIsNotTakenForAKilledOne) {
     std::filesystem::create_hard_link(path, folder / "other-name.md");
     static std::vector<std::string> seenMeanwhile;
     seenMeanwhile = {"not asked"};
-    posix::setSaveStepHook([](posix::SaveStep step) {
-        if (step == posix::SaveStep::writtenInPlace) seenMeanwhile = finishInterruptedSaves();
+    setSaveStepHook([](SaveStep step) {
+        if (step == SaveStep::writtenInPlace) seenMeanwhile = finishInterruptedSaves();
     });
     ASSERT_TRUE(replaceFileContent(path, "new text\n"));
     EXPECT_TRUE(seenMeanwhile.empty());
@@ -206,7 +217,7 @@ TEST_F(InterruptedSaveTest, AKillDuringARenameSaveLeavesNoTemporaryAfterTheNextS
     };
     const Case cases[] = {{"the user's Save", ""}, {"an autosave that checks the version", version}};
     for (const Case& c : cases) {
-        ASSERT_TRUE(saveKilledAt(posix::SaveStep::beforeRename, path, "new\n", c.expected)) << c.why;
+        ASSERT_TRUE(saveKilledAt(SaveStep::beforeRename, path, "new\n", c.expected)) << c.why;
         ASSERT_EQ(namesIn(folder.path()).size(), 2u) << c.why << ": the new file beside it";
         EXPECT_TRUE(nextStart().empty()) << c.why;
         EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"notes.md"}) << c.why;
@@ -215,6 +226,7 @@ TEST_F(InterruptedSaveTest, AKillDuringARenameSaveLeavesNoTemporaryAfterTheNextS
     }
 }
 
+#ifndef _WIN32
 TEST_F(InterruptedSaveTest, TheNextStartLeavesTemporariesItDidNotRecord) {
     // A user's own hidden file of the same pattern is no leftover of ours.
     writeFile(folder / "notes.md", "mine\n");
@@ -231,8 +243,8 @@ TEST_F(InterruptedSaveTest, AnOutsideRenameBeforeOursIsKeptAndTheSaveFindsAnothe
     writeFile(folder / "incoming.md", "another program's version\n");
     slippedInFrom = folder / "incoming.md";
     slippedInTo = path;
-    stopAt = posix::SaveStep::beforeRename;
-    posix::setSaveStepHook(renameOverAtStep);
+    stopAt = SaveStep::beforeRename;
+    setSaveStepHook(renameOverAtStep);
 
     const auto saved = replaceFileContent(path, "the page's edits\n", version);
     ASSERT_TRUE(saved) << saved.error().message;

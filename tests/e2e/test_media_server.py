@@ -115,6 +115,20 @@ class MediaServer(Journey):
                  what="the server to let every connection go")
         self.assertTrue(closed_by_server(idle[0], 1))
 
+    def test_a_picture_shows_while_slow_connections_crowd_the_server(self):
+        app, notes, port, _ = self.open_notes()
+        (notes.parent / "second.png").write_bytes(png(12, 8, (0, 160, 0)))
+        # Another local process: more connections than the server keeps, each one byte into
+        # a request it never finishes.
+        for _ in range(64):
+            self.connect(port).sendall(b"G")
+        app.type_into_editor("\n![second](second.png)\n")
+        width = wait_for(lambda: app.page.run(
+            "document.querySelector('.previewPane img[alt=second]')?.complete &&"
+            " String(document.querySelector('.previewPane img[alt=second]').naturalWidth)"),
+            30, what="the second picture to finish loading")
+        self.assertEqual(width, "12", "the picture shows broken")
+
     def test_large_bodies_are_refused_unread(self):
         app, _, port, token = self.open_notes()
         pid = app.process.pid

@@ -257,6 +257,27 @@ TEST(GtkMediaServer, KeepsABoundedNumberOfConnectionsAndDropsSilentOnes) {
     }
 }
 
+TEST(GtkMediaServer, SlowConnectionsYieldToTheWebViewsRequests) {
+    // The default limits, as the program runs; another local process holds 64 connections,
+    // each with one byte of a request sent, more than the server keeps.
+    Served served(MediaServerLimits{});
+    testing::writeFile(served.folder / "a.png", aPicture);
+    std::vector<std::unique_ptr<RawClient>> slow;
+    for (int i = 0; i < 64; ++i) {
+        slow.push_back(std::make_unique<RawClient>(served.port));
+        slow.back()->send("G");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    for (int i = 0; i < 4; ++i) {
+        const Reply picture = ask("GET", served.server.base() + served.folder.path().substr(1) + "/a.png");
+        EXPECT_EQ(picture.status, 200) << i << ": " << picture.body;
+        EXPECT_EQ(picture.body, aPicture) << i;
+        // The slow ones keep coming back.
+        slow.push_back(std::make_unique<RawClient>(served.port));
+        slow.back()->send("G");
+    }
+}
+
 TEST(GtkMediaServer, DropsARequestWhoseHeadersComeTooSlowly) {
     Served served(MediaServerLimits{4, 1, 3});
     testing::writeFile(served.folder / "a.png", aPicture);

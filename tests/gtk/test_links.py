@@ -35,6 +35,26 @@ class Links(WindowCase):
         self.assertFalse(file_handler.exists())
         self.assertIsNone(process.poll())
 
+    def test_addresses_of_our_own_never_replace_the_page(self):
+        process, window, loaded = self.start_with_document()
+        # The probe page's link boxes below the file link, then script navigations.
+        ways = [
+            ("a relative link to another file", lambda: x11.click(window, 150, 340)),
+            ("a link to the page itself", lambda: x11.click(window, 150, 440)),
+            ("a link to a fragment of the page", lambda: x11.click(window, 150, 540)),
+            ("location.reload", lambda: x11.press(window, "r")),
+            ("location.assign to another file", lambda: x11.press(window, "n")),
+        ]
+        for name, act in ways:
+            with self.subTest(name):
+                act()
+                time.sleep(1)
+                x11.press(window, "a")
+                alive = self.wait_for_entry("alive")
+                self.assertEqual(alive["pageId"], loaded["pageId"], "the page was replaced")
+                (self.home.files / "probe-log.md").unlink()
+        self.assertIsNone(process.poll())
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -196,6 +196,16 @@ class WindowTest(WineCase):
         self.assertGreaterEqual(waited, 4500)
         self.assertEqual(probe.finish(), 0)
 
+    def test_aPageThatNeverAnswersIsToldOfWhenItsEditsAreLost(self):
+        probe = self.start(PROBE, "close-unanswered-lost")
+        probe.wait_for_line("^the grace ran out", timeout=30)
+        self.assertTrue(find_window("Edits not kept"))
+        probe.wait_for_line("^the message closed by itself", timeout=30)
+        # The grace, then the message, before the window went.
+        waited = int(re.search(r"(\d+) ms", probe.wait_for_line("^closed", timeout=30)).group(1))
+        self.assertGreaterEqual(waited, 4300)
+        self.assertEqual(probe.finish(), 0)
+
 
 class DialogTest(WineCase):
     def test_openAnswersOkAndCancel(self):
@@ -339,8 +349,9 @@ class RuntimeTest(WineCase):
         # and on a machine with a network.
         settings = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Internet Settings"
         for name, kind, value in (("ProxyEnable", "REG_DWORD", "1"), ("ProxyServer", "REG_SZ", "127.0.0.1:9")):
-            subprocess.run([WINE, "reg", "add", settings, "/v", name, "/t", kind, "/d", value, "/f"],
-                           check=True, capture_output=True)
+            written = subprocess.run([WINE, "reg", "add", settings, "/v", name, "/t", kind, "/d", value, "/f"],
+                                     capture_output=True, text=True, errors="replace")
+            self.assertEqual(written.returncode, 0, f"reg add {name}: {written.stdout} {written.stderr}")
         try:
             program = self.start(EXE)
             press(find_window("Missing Requirements"), "Return")

@@ -127,6 +127,15 @@ int main() {
             done();
         };
     }
+    // The page never answers, and what it handed over could not be kept either.
+    if (mode == "close-unanswered-lost") {
+        events.askPageToFinish = [](std::function<void()>) {};
+        events.closeGraceRanOut = [&shown] {
+            say("the grace ran out");
+            showLossMessage(shown->handle(), "Your edits to a.md could not be written to any file", 1500);
+            say("the message closed by itself");
+        };
+    }
     events.handOver = [&shown](const COPYDATASTRUCT& data) {
         if (const auto handOver = readHandOver(data)) {
             say("hand-over: " + nlohmann::json{{"args", handOver->args},

@@ -104,3 +104,18 @@ describe("closing keeps the edits its file does not hold", () => {
     expect(callsOf("SaveMarkdownRecovered")).toHaveLength(0);
   });
 });
+
+describe("the edits handed to the shell at the start of a close", () => {
+  it("are the typed text as it would be written, until autosave has written it", async () => {
+    await open({ ...fileRecord(path, "one\r\n"), lossy: false });
+    expect(window.quillionUnsavedAtClose!()).toBeNull();
+    type("one\ntwo");
+    expect(window.quillionUnsavedAtClose!()).toEqual({ name: "a.md", text: "one\r\ntwo" });
+    await advance(1400);
+    // Still in the disk's hands: not yet in the file.
+    expect(window.quillionUnsavedAtClose!()).toEqual({ name: "a.md", text: "one\r\ntwo" });
+    bridge.next("SaveMarkdown").resolve(fileRecord(path, "one\r\ntwo"));
+    await settle();
+    expect(window.quillionUnsavedAtClose!()).toBeNull();
+  });
+});

@@ -110,7 +110,7 @@ describe("opening", () => {
 });
 
 describe("saving", () => {
-  it("writes a clean document with a file again and empties the history", async () => {
+  it("writes a clean document with a file again and keeps the history", async () => {
     await start(fileRecord("/n/a.md", "a"));
     type("ab");
     type("a");
@@ -119,7 +119,9 @@ describe("saving", () => {
     bridge.next("SaveMarkdown").resolve(fileRecord("/n/a.md", "a"));
     await settle();
     expect(noticeText()).toBe("Saved a.md");
-    expect(button("Undo").disabled).toBe(true);
+    expect(button("Undo").disabled).toBe(false);
+    fireEvent.click(button("Undo"));
+    expect(editorText()).toBe("ab");
   });
 
   it("saves a document without a file through the dialog, then forgets its draft", async () => {

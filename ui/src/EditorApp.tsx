@@ -211,7 +211,7 @@ export function EditorApp() {
           headingsWanted={headingsOpen}
           links={links}
         />
-        <StatusBar dirty={dirty} content={document.content} notice={session.notice} />
+        <StatusBar dirty={dirty} content={document.content} notice={session.notice} editor={editor} />
         {headingsOpen && <HeadingList preview={preview} {...headingList} />}
         {shortcutListOpen && <ShortcutList onClose={closeShortcutList} />}
       </section>

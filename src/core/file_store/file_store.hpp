@@ -1,7 +1,8 @@
 #pragma once
 // The file-system operations the document service needs, on absolute normalised paths.
 // One implementation per platform (file_store_posix.cpp with file_store_in_place_posix.cpp,
-// and file_store_win.cpp),
+// and file_store_win.cpp; the records of saves in flight in save_in_flight.cpp over
+// file_store_journal_posix.cpp and file_store_journal_win.cpp),
 // deciding by the shared rules of file_store_rules.hpp. Error texts name the action and
 // the path, then the system's reason: "open /home/ann/notes.md: No such file or directory".
 #include <cstdint>
@@ -104,7 +105,7 @@ Result<SaveResult> replaceFileContent(const std::string& path, std::string_view 
 // they keep while they run (a running Quillion's own are passed over). A file left half
 // written in place gets its old content back from the copy, unless it holds the whole new
 // text; a save's leftover temporary is removed. One notice for each file the user should
-// know about, naming it and what was done. Windows saves keep no records: none there.
+// know about, naming it and what was done.
 std::vector<std::string> finishInterruptedSaves();
 
 }  // namespace quillion

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/file_store/file_store.hpp"
-#include "core/system/posix_files.hpp"
+#include "core/file_store/file_store_posix.hpp"
 
 namespace quillion::posix {
 namespace {

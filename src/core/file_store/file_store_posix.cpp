@@ -5,26 +5,19 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 #include <set>
 #include <utility>
 #include <vector>
 
-#include "core/system/posix_files.hpp"
+#include "core/file_store/file_store_posix.hpp"
 #include "core/paths.hpp"
-#include "core/system/text_buffer.hpp"
 
 namespace quillion {
 namespace posix {
-
-tl::unexpected<Error> systemError(std::string_view action, const std::string& path, int error) {
-    return fail(std::string(action) + " " + path + ": " + std::strerror(error));
-}
 
 FileKind kindOf(mode_t mode) {
     if (S_ISREG(mode)) return FileKind::regular;
@@ -114,15 +107,6 @@ bool copyExtendedAttributes(int from, int to) {
     return true;
 }
 
-std::string randomTag() {
-    static thread_local std::mt19937_64 generator{std::random_device{}()};
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string tag;
-    std::uint64_t bits = generator();
-    for (int i = 0; i < 12; ++i, bits >>= 4) tag += digits[bits & 0xF];
-    return tag;
-}
-
 std::size_t longestNameIn(int folder) {
     const long longest = ::fpathconf(folder, _PC_NAME_MAX);
     // Without an answer, assume no room beyond the final name itself.
@@ -140,71 +124,6 @@ Result<FileDescriptor> createTemporaryFile(int folder, std::string_view finalNam
         if (errno != EEXIST) return fail(std::strerror(errno));
     }
     return fail(std::strerror(EEXIST));
-}
-
-bool writeAll(int fd, std::string_view content) {
-    while (!content.empty()) {
-        const ssize_t written = ::write(fd, content.data(), content.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        content.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
-bool copyAll(int from, int to) {
-    char buffer[1 << 16];
-    for (off_t at = 0;;) {
-        const ssize_t got = ::pread(from, buffer, sizeof buffer, at);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (got == 0) return true;
-        for (ssize_t done = 0; done < got;) {
-            const ssize_t put = ::pwrite(to, buffer + done, static_cast<std::size_t>(got - done),
-                                         at + done);
-            if (put < 0) {
-                if (errno == EINTR) continue;
-                return false;
-            }
-            done += put;
-        }
-        at += got;
-    }
-}
-
-namespace {
-
-std::atomic<void (*)(SaveStep)> saveStepHook{nullptr};
-
-const char* stepName(SaveStep step) {
-    switch (step) {
-        case SaveStep::copyingOldContent: return "copying-old-content";
-        case SaveStep::oldContentKept: return "old-content-kept";
-        case SaveStep::writtenInPlace: return "written-in-place";
-        case SaveStep::beforeRename: return "before-rename";
-    }
-    return "";
-}
-
-}  // namespace
-
-void setSaveStepHook(void (*hook)(SaveStep step)) { saveStepHook.store(hook); }
-
-void reachedSaveStep(SaveStep step) {
-    if (const auto hook = saveStepHook.load()) hook(step);
-    if (const char* pause = std::getenv("QUILLION_TEST_PAUSE_SAVE_AT");
-        pause != nullptr && std::strcmp(pause, stepName(step)) == 0) {
-        ::sleep(60);
-    }
-}
-
-void flushFolder(const std::string& folder) {
-    FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (directory.get() >= 0) ::fsync(directory.get());
 }
 
 }  // namespace posix
@@ -306,8 +225,8 @@ Result<std::optional<SaveResult>> replaceByRename(const std::string& path, int f
     if (!created) return fail("save " + path + ": " + created.error().message);
     FileDescriptor file = std::move(*created);
     // Only for the next start to remove it when a kill leaves it here: not worth a flush.
-    posix::SaveInFlight inFlight =
-        posix::SaveInFlight::record({folderPath + "/" + name, {}, folderPath + "/" + temporary}, false);
+    SaveInFlight inFlight =
+        SaveInFlight::record({folderPath + "/" + name, {}, folderPath + "/" + temporary}, false);
 
     const auto abandon = [&](int error) {
         ::unlinkat(folder, temporary.c_str(), 0);
@@ -329,7 +248,7 @@ Result<std::optional<SaveResult>> replaceByRename(const std::string& path, int f
         ::unlinkat(folder, temporary.c_str(), 0);
         return std::optional<SaveResult>(SaveResult{*refused, {}});
     }
-    posix::reachedSaveStep(posix::SaveStep::beforeRename);
+    reachedSaveStep(SaveStep::beforeRename);
     auto swap = expected.empty() ? Result<Swap>(Swap::unsupported)
                                  : swapIntoPlace(folder, folderPath, temporary, name, **now, path);
     if (!swap) return tl::unexpected(swap.error());
@@ -400,31 +319,14 @@ Result<std::string> readWholeFile(const std::string& path, std::int64_t maxBytes
     if (::fstat(file.get(), &facts) != 0) return systemError("open", path, errno);
     if (!S_ISREG(facts.st_mode)) return fail(notARegularFile("open", path));
     if (read != nullptr) *read = posix::factsOf(facts);
-    // Sized by the file's facts so that a file that does not change is read in one call
-    // into its final buffer; a file still growing goes on through the small buffer below.
-    std::string content;
-    if (facts.st_size > 0 && facts.st_size <= maxBytes) {
-        reserveText(content, static_cast<std::size_t>(facts.st_size));
-        content.resize(static_cast<std::size_t>(facts.st_size));
-    }
-    std::size_t filled = 0;
-    char buffer[1 << 16];
-    for (;;) {
-        const bool sized = filled < content.size();
-        char* const into = sized ? content.data() + filled : buffer;
-        const std::size_t room = sized ? content.size() - filled : sizeof buffer;
-        const ssize_t got = ::read(file.get(), into, room);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return systemError("read", path, errno);
-        }
-        if (got == 0) break;
-        if (static_cast<std::int64_t>(filled) + got > maxBytes) return fail(tooLargeMessage);
-        if (!sized) content.append(buffer, static_cast<std::size_t>(got));
-        filled += static_cast<std::size_t>(got);
-    }
-    content.resize(filled);
-    return content;
+    return readWholeFileThrough(facts.st_size, maxBytes, tooLargeMessage,
+                                [&](char* into, std::size_t room) -> Result<std::size_t> {
+                                    for (;;) {
+                                        const ssize_t got = ::read(file.get(), into, room);
+                                        if (got >= 0) return static_cast<std::size_t>(got);
+                                        if (errno != EINTR) return systemError("read", path, errno);
+                                    }
+                                });
 }
 
 Result<void> createFolders(const std::string& folder) {

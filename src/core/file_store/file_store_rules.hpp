@@ -3,8 +3,11 @@
 // their facts, so that each store decides the same way.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+
+#include "core/error.hpp"
 
 namespace quillion {
 
@@ -37,6 +40,14 @@ SaveMethod chooseSaveMethod(const SaveTarget& target);
 // "save /home/ann/nul.md: not a regular file".
 std::string notARegularFile(std::string_view action, std::string_view path);
 
+// Reads a whole file through readSome (into, room: the bytes it read, 0 at the end, or an
+// error). sizeHint is the file's size when it was opened: a file that does not change is
+// read in one call into its final buffer, one still growing goes on through a small buffer.
+// More than maxBytes fails with tooLargeMessage.
+Result<std::string> readWholeFileThrough(std::int64_t sizeHint, std::int64_t maxBytes,
+                                         const std::string& tooLargeMessage,
+                                         const std::function<Result<std::size_t>(char* into, std::size_t room)>& readSome);
+
 // The name of a save's temporary file, or of the copy of a file's old content: hidden,
 // made unique by tag, in the same folder as finalName or in the cache folder. It fits
 // wherever finalName fits: when finalName with the additions would pass longestName (the
@@ -45,5 +56,8 @@ std::string notARegularFile(std::string_view action, std::string_view path);
 // a file system that counts names in UTF-16 units needs the same rule counted in those.
 std::string temporaryName(std::string_view finalName, std::string_view tag,
                           std::size_t longestName);
+
+// Twelve hex digits, for names that must not collide.
+std::string randomTag();
 
 }  // namespace quillion

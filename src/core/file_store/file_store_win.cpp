@@ -1,52 +1,30 @@
 #include "core/file_store/file_store.hpp"
 
 #include <windows.h>
+#include <sddl.h>
 
 #include <algorithm>
 #include <limits>
-#include <random>
 #include <utility>
+#include <vector>
 
 #include "core/file_store/file_store_rules.hpp"
+#include "core/file_store/save_in_flight.hpp"
 #include "core/paths.hpp"
+#include "core/file_store/private_files.hpp"
 #include "core/system/text_buffer.hpp"
+#include "core/system/windows_files.hpp"
 #include "core/system/wide_text_win.hpp"
 
 namespace quillion {
 namespace {
 
+using windows::FileHandle;
+using windows::writeAll;
+
 tl::unexpected<Error> systemError(std::string_view action, const std::string& path, DWORD error) {
     return fail(std::string(action) + " " + path + ": " + systemMessage(error));
 }
-
-// Closes the handle when it goes out of scope.
-class FileHandle {
-public:
-    explicit FileHandle(HANDLE handle) : handle_(handle) {}
-    FileHandle(FileHandle&& other) noexcept
-        : handle_(std::exchange(other.handle_, INVALID_HANDLE_VALUE)) {}
-    FileHandle& operator=(FileHandle&& other) noexcept {
-        if (this != &other) {
-            if (valid()) ::CloseHandle(handle_);
-            handle_ = std::exchange(other.handle_, INVALID_HANDLE_VALUE);
-        }
-        return *this;
-    }
-    ~FileHandle() {
-        if (valid()) ::CloseHandle(handle_);
-    }
-    bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-    HANDLE get() const { return handle_; }
-    // Closes now, so that the file can be renamed.
-    bool close() {
-        const bool closed = ::CloseHandle(handle_) != 0;
-        handle_ = INVALID_HANDLE_VALUE;
-        return closed;
-    }
-
-private:
-    HANDLE handle_;
-};
 
 // Opened for reading facts only; follows symbolic links, and opens folders too.
 FileHandle openForFacts(const std::wstring& path) {
@@ -87,20 +65,11 @@ std::string finalTarget(const std::string& path) {
     return toUtf8(buffer);
 }
 
-std::string randomSuffix() {
-    static thread_local std::mt19937_64 generator{std::random_device{}()};
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string suffix;
-    std::uint64_t bits = generator();
-    for (int i = 0; i < 12; ++i, bits >>= 4) suffix += digits[bits & 0xF];
-    return suffix;
-}
-
 // A name beside the target that is no longer than the target's own, so that it fits
 // wherever the final name fits (the folder's name limit, the path length). Windows counts
 // both in UTF-16 units, where the shared rule (temporaryName) counts UTF-8 bytes.
 std::wstring temporaryNameFor(const std::wstring& finalName) {
-    std::wstring name = L"~" + toWide(randomSuffix()) + L".tmp";
+    std::wstring name = L"~" + toWide(randomTag()) + L".tmp";
     if (name.size() > finalName.size()) name.resize(std::max<std::size_t>(finalName.size(), 2));
     return name;
 }
@@ -131,6 +100,10 @@ FileFacts factsOf(HANDLE file, const BY_HANDLE_FILE_INFORMATION& facts) {
                      changed};
 }
 
+}  // namespace
+
+namespace windows {
+
 bool writeAll(HANDLE file, std::string_view content) {
     while (!content.empty()) {
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(content.size(), 1u << 30));
@@ -141,7 +114,7 @@ bool writeAll(HANDLE file, std::string_view content) {
     return true;
 }
 
-}  // namespace
+}  // namespace windows
 
 Result<FileFacts> examinePath(const std::string& path) {
     FileHandle file = openForFacts(toWide(path));
@@ -210,30 +183,18 @@ Result<std::string> readWholeFile(const std::string& path, std::int64_t maxBytes
         *read = factsOf(file.get(), facts);
     }
 
-    std::string content;
     LARGE_INTEGER size{};
-    if (::GetFileSizeEx(file.get(), &size) && size.QuadPart > 0 && size.QuadPart <= maxBytes) {
-        reserveText(content, static_cast<std::size_t>(size.QuadPart));
-        content.resize(static_cast<std::size_t>(size.QuadPart));
-    }
-    std::size_t filled = 0;
-    char buffer[1 << 16];
-    for (;;) {
-        const bool sized = filled < content.size();
-        char* const into = sized ? content.data() + filled : buffer;
-        const std::size_t room = sized ? content.size() - filled : sizeof buffer;
-        DWORD got = 0;
-        if (!::ReadFile(file.get(), into, static_cast<DWORD>(std::min<std::size_t>(room, 1u << 30)),
-                        &got, nullptr)) {
-            return systemError("read", path, ::GetLastError());
-        }
-        if (got == 0) break;
-        if (static_cast<std::int64_t>(filled) + got > maxBytes) return fail(tooLargeMessage);
-        if (!sized) content.append(buffer, got);
-        filled += got;
-    }
-    content.resize(filled);
-    return content;
+    if (!::GetFileSizeEx(file.get(), &size)) size.QuadPart = 0;
+    return readWholeFileThrough(size.QuadPart, maxBytes, tooLargeMessage,
+                                [&](char* into, std::size_t room) -> Result<std::size_t> {
+                                    DWORD got = 0;
+                                    if (!::ReadFile(file.get(), into,
+                                                    static_cast<DWORD>(std::min<std::size_t>(room, 1u << 30)),
+                                                    &got, nullptr)) {
+                                        return systemError("read", path, ::GetLastError());
+                                    }
+                                    return static_cast<std::size_t>(got);
+                                });
 }
 
 Result<void> createFolders(const std::string& folder) {
@@ -255,14 +216,86 @@ Result<void> createFolders(const std::string& folder) {
 
 namespace {
 
+// A new file with a temporary name in folder, opened for writing and shared with no one; on
+// success path holds its name. error: why none could be made.
+FileHandle createTemporaryIn(const std::string& folder, const std::string& finalName,
+                             DWORD attributes, SECURITY_ATTRIBUTES* security, std::wstring& path,
+                             DWORD& error) {
+    const std::string separator = folder.ends_with('\\') ? "" : "\\";
+    error = ERROR_FILE_EXISTS;
+    for (int attempt = 0; attempt < 8 && error == ERROR_FILE_EXISTS; ++attempt) {
+        path = toWide(folder + separator) + temporaryNameFor(toWide(finalName));
+        FileHandle file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, security, CREATE_NEW,
+                                      attributes ? attributes : FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (file.valid()) return file;
+        error = ::GetLastError();
+    }
+    return FileHandle(INVALID_HANDLE_VALUE);
+}
+
+// Only the saver may read the copy of a file's old content: it may hold what others could
+// not read, and beside the file it would take the folder's wider access. Nothing (the
+// folder's access) when the user's own identity cannot be had.
+class ForThisUserAlone {
+public:
+    ForThisUserAlone() {
+        HANDLE token = nullptr;
+        if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) return;
+        DWORD size = 0;
+        ::GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+        std::vector<char> user(size);
+        wchar_t* sid = nullptr;
+        if (size > 0 && ::GetTokenInformation(token, TokenUser, user.data(), size, &size) &&
+            ::ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid, &sid)) {
+            const std::wstring rules = L"D:P(A;;FA;;;" + std::wstring(sid) + L")";
+            if (::ConvertStringSecurityDescriptorToSecurityDescriptorW(rules.c_str(), SDDL_REVISION_1,
+                                                                       &descriptor_, nullptr)) {
+                attributes_.lpSecurityDescriptor = descriptor_;
+            }
+            ::LocalFree(sid);
+        }
+        ::CloseHandle(token);
+    }
+    ForThisUserAlone(const ForThisUserAlone&) = delete;
+    ForThisUserAlone& operator=(const ForThisUserAlone&) = delete;
+    ~ForThisUserAlone() { ::LocalFree(descriptor_); }
+    SECURITY_ATTRIBUTES* get() { return descriptor_ ? &attributes_ : nullptr; }
+
+private:
+    PSECURITY_DESCRIPTOR descriptor_ = nullptr;
+    SECURITY_ATTRIBUTES attributes_{sizeof(SECURITY_ATTRIBUTES), nullptr, FALSE};
+};
+
+// The copy of the old content lies beside the file when the folder takes new names, so that
+// it is found there after a crash; else in the cache folder of Quillion's data folder.
+Result<FileHandle> createCopyOfOldContent(const std::string& target, std::string& copyPath) {
+    const std::string name = lastPathElement(target, PathFlavour::windows);
+    ForThisUserAlone security;
+    std::wstring path;
+    DWORD error = ERROR_SUCCESS;
+    FileHandle copy = createTemporaryIn(parentFolder(target, PathFlavour::windows), name, 0,
+                                        security.get(), path, error);
+    if (!copy.valid() && error == ERROR_ACCESS_DENIED && !userDataFolder().empty()) {
+        const std::string cache = userDataFolder() + "\\cache";
+        if (auto created = createFolders(cache); !created) return tl::unexpected(created.error());
+        copy = createTemporaryIn(cache, name, 0, security.get(), path, error);
+    }
+    if (!copy.valid()) return fail(systemMessage(error));
+    copyPath = toUtf8(path);
+    return copy;
+}
+
 // For a file that a rename would change (it has other names, which a new file would leave
-// behind) or whose folder takes no new names. The old content is kept in memory and put back
-// when the write fails; a crash while writing can leave the file part written.
-Result<SaveResult> writeInPlace(const std::string& path, const std::wstring& target,
+// behind) or whose folder takes no new names. No write over a file's bytes is whole at a
+// kill or a power cut: the old content goes into a copy on the disk first, and the save is
+// recorded while it runs, so that the next start can tell a file left half written from the
+// new text and put the copy back (finishInterruptedSaves).
+Result<SaveResult> writeInPlace(const std::string& path, const std::string& target,
                                 std::string_view content, const std::string& expected) {
     // Opened first, so that what is checked is the file written, whatever replaces its name.
-    FileHandle file(::CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
-                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    FileHandle file(::CreateFileW(toWide(target).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                  FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                  nullptr));
     if (!file.valid()) {
         const DWORD error = ::GetLastError();
         if (!expected.empty() && (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)) {
@@ -274,24 +307,61 @@ Result<SaveResult> writeInPlace(const std::string& path, const std::wstring& tar
     if (!::GetFileInformationByHandle(file.get(), &before)) {
         return systemError("save", path, ::GetLastError());
     }
-    if (!expected.empty() && versionToken(factsOf(file.get(), before)) != expected) {
+    const FileFacts facts = factsOf(file.get(), before);
+    if (!expected.empty() && versionToken(facts) != expected) {
         return SaveResult{SaveOutcome::changedOnDisk, {}};
     }
     // Others may read but not write while this handle is open: the check above holds.
-    auto old = readWholeFile(toUtf8(target), std::numeric_limits<std::int64_t>::max(), "");
+    auto old = readWholeFile(target, std::numeric_limits<std::int64_t>::max(), "");
     if (!old) return tl::unexpected(old.error());
-    const auto writeWhole = [&](std::string_view bytes) {
-        LARGE_INTEGER start{};
-        return ::SetFilePointerEx(file.get(), start, nullptr, FILE_BEGIN) && ::SetEndOfFile(file.get()) &&
-               writeAll(file.get(), bytes) && ::FlushFileBuffers(file.get());
-    };
-    BY_HANDLE_FILE_INFORMATION written{};
-    if (!writeWhole(content) || !::GetFileInformationByHandle(file.get(), &written)) {
+
+    std::string copyPath;
+    auto created = createCopyOfOldContent(target, copyPath);
+    if (!created) {
+        return fail("save " + path + ": no copy of its old content could be kept (" +
+                    created.error().message + ")");
+    }
+    FileHandle copy = std::move(*created);
+    const auto dropCopy = [&] { ::DeleteFileW(toWide(copyPath).c_str()); };
+    // Recorded from the start, so that a kill while the old content is copied leaves no copy
+    // the next start would not know of.
+    const SaveInFlight::Record record{target, copyPath, {}, static_cast<std::int64_t>(content.size()),
+                                      contentHash(content), facts.volume, facts.fileNumber};
+    SaveInFlight inFlight = SaveInFlight::record(record, true);
+    reachedSaveStep(SaveStep::copyingOldContent);
+    if (!writeAll(copy.get(), *old) || !::FlushFileBuffers(copy.get()) || !copy.close()) {
         const DWORD error = ::GetLastError();
-        writeWhole(*old);
+        if (copy.valid()) copy.close();
+        dropCopy();
         return systemError("save", path, error);
     }
-    return SaveResult{SaveOutcome::written, factsOf(file.get(), written)};
+    // Marked complete, on the disk, before the first byte goes into the file.
+    inFlight.markCopyComplete(record);
+    reachedSaveStep(SaveStep::oldContentKept);
+
+    // Written from the start over the old bytes, then cut: a full disk fails only past the
+    // old length, where putting the old content back needs no new room.
+    const auto writeFromStart = [&](std::string_view bytes) {
+        LARGE_INTEGER start{};
+        return ::SetFilePointerEx(file.get(), start, nullptr, FILE_BEGIN) && writeAll(file.get(), bytes);
+    };
+    const auto cutHere = [&] { return ::SetEndOfFile(file.get()) && ::FlushFileBuffers(file.get()); };
+    BY_HANDLE_FILE_INFORMATION written{};
+    const bool overwritten = writeFromStart(content);
+    if (overwritten) reachedSaveStep(SaveStep::writtenInPlace);
+    if (overwritten && cutHere() && ::GetFileInformationByHandle(file.get(), &written)) {
+        dropCopy();
+        return SaveResult{SaveOutcome::written, factsOf(file.get(), written)};
+    }
+    const DWORD error = ::GetLastError();
+    if (writeFromStart(*old) && cutHere()) {
+        dropCopy();
+        return systemError("save", path, error);
+    }
+    // The error names the copy: the next start need not tell of it again.
+    inFlight.finished();
+    return fail("save " + path + ": " + systemMessage(error) + "; its old content is kept in " +
+                copyPath);
 }
 
 }  // namespace
@@ -320,30 +390,24 @@ Result<SaveResult> replaceFileContent(const std::string& path, std::string_view 
     if (exists && (attributes & FILE_ATTRIBUTE_READONLY)) {
         return systemError("save", path, ERROR_ACCESS_DENIED);
     }
-    if (method == SaveMethod::writeInPlace) return writeInPlace(path, wideTarget, content, expected);
+    if (method == SaveMethod::writeInPlace) return writeInPlace(path, target, content, expected);
 
-    const std::string folder = parentFolder(target, PathFlavour::windows);
-    const std::string name = lastPathElement(target, PathFlavour::windows);
-    const std::string separator = folder.ends_with('\\') ? "" : "\\";
     // Given to the new file as well: not every system's ReplaceFileW carries them over.
     const DWORD keptAttributes =
         exists ? attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
                                FILE_ATTRIBUTE_NOT_CONTENT_INDEXED)
                : 0;
     std::wstring temporary;
-    FileHandle file(INVALID_HANDLE_VALUE);
-    for (int attempt = 0; attempt < 8 && !file.valid(); ++attempt) {
-        temporary = toWide(folder + separator) + temporaryNameFor(toWide(name));
-        file = FileHandle(::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                        keptAttributes ? keptAttributes : FILE_ATTRIBUTE_NORMAL,
-                                        nullptr));
-        const DWORD error = file.valid() ? ERROR_SUCCESS : ::GetLastError();
-        if (error == ERROR_ACCESS_DENIED && exists) return writeInPlace(path, wideTarget, content, expected);
-        if (error != ERROR_SUCCESS && error != ERROR_FILE_EXISTS) {
-            return systemError("save", path, error);
-        }
+    DWORD error = ERROR_SUCCESS;
+    FileHandle file = createTemporaryIn(parentFolder(target, PathFlavour::windows),
+                                        lastPathElement(target, PathFlavour::windows),
+                                        keptAttributes, nullptr, temporary, error);
+    if (!file.valid()) {
+        if (error == ERROR_ACCESS_DENIED && exists) return writeInPlace(path, target, content, expected);
+        return systemError("save", path, error);
     }
-    if (!file.valid()) return systemError("save", path, ERROR_FILE_EXISTS);
+    // Only for the next start to remove it when a kill leaves it here: not worth a flush.
+    SaveInFlight inFlight = SaveInFlight::record({target, {}, toUtf8(temporary)}, false);
 
     const auto abandon = [&](DWORD error) {
         if (file.valid()) file.close();
@@ -364,6 +428,7 @@ Result<SaveResult> replaceFileContent(const std::string& path, std::string_view 
                               {}};
         }
     }
+    reachedSaveStep(SaveStep::beforeRename);
     // An existing file keeps its attributes, owner, permissions and creation time.
     const bool replaced =
         exists ? ::ReplaceFileW(wideTarget.c_str(), temporary.c_str(), nullptr,
@@ -377,8 +442,5 @@ Result<SaveResult> replaceFileContent(const std::string& path, std::string_view 
     if (!written) return tl::unexpected(written.error());
     return SaveResult{SaveOutcome::written, *written};
 }
-
-// Saves here keep no records of themselves while they run, so there is nothing to finish.
-std::vector<std::string> finishInterruptedSaves() { return {}; }
 
 }  // namespace quillion

@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "core/system/posix_files.hpp"
+#include "core/system/files_posix.hpp"
 
 namespace quillion {
 

@@ -7,7 +7,7 @@
 
 #include "core/file_store/file_store.hpp"
 #include "core/paths.hpp"
-#include "core/system/private_files.hpp"
+#include "core/file_store/private_files.hpp"
 
 namespace quillion {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "core/recovery/edited_here_name.hpp"
 #include "core/paths.hpp"
-#include "core/system/private_files.hpp"
+#include "core/file_store/private_files.hpp"
 
 namespace quillion {
 namespace {

@@ -53,15 +53,14 @@ gboolean GtkBridge::onMessage(WebKitUserContentManager*, JSCValue* value,
     // window keeps answering input meanwhile.
     self->work_.spawn([self, body = std::move(body), pageUri = std::string(pageUri ? pageUri : ""),
                        heldReply = std::move(heldReply), context = std::move(context)]() mutable {
-        auto call = bridge::acceptCall(body.get(), pageUri, self->secret_);
+        auto answer = self->dispatcher_.answerMessage(std::string(body.get()), pageUri, self->secret_);
         body.reset();
-        if (!call) {
+        if (!answer) {
             runOnMainThread([heldReply = std::move(heldReply), context = std::move(context)] {});
             return;
         }
-        std::string answer = bridge::encodeAnswer(self->dispatcher_.call(call->method, call->args));
         runOnMainThread([heldReply = std::move(heldReply), context = std::move(context),
-                         answer = std::move(answer)] {
+                         answer = std::move(*answer)] {
             g_autoptr(JSCValue) text = jsc_value_new_string(context->get(), answer.c_str());
             webkit_script_message_reply_return_value(heldReply->get(), text);
         });

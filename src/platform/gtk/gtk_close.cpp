@@ -50,6 +50,7 @@ constexpr const char* keyCountScript = R"js((() => {
 constexpr const char* keysTakenCall = "return await quillionKeysTaken(sent, 50, 2000);";
 
 const std::string beforeCloseScript = "return await " + std::string(bridge::closeHookExpression) + ";";
+const std::string handedEditsScript = "return " + std::string(bridge::handedEditsExpression) + ";";
 
 // How long the message about lost edits stays up before the program ends anyway: a close
 // that nobody sees (a logout, a window manager ending the session) must still end.
@@ -88,8 +89,10 @@ struct CloseState {
     gint64 keysSent = 0;    // key presses passed to the page
     RecentPresses counted;
     bool asked = false;     // the close began: no new input, the page finishes up
-    bool finished = false;  // the page finished or the grace period ran out
-    ClosedWith closedWith;
+    bool decided = false;   // the hook answered or the grace period ran out: what to keep is settled
+    bool finished = false;  // the window is going
+    std::optional<bridge::HandedEdits> handed;  // by the page, at the start of the close
+    CloseHandlers handlers;
     GObjectPtr<GCancellable> cancellable = adopt(g_cancellable_new());
     guint timer = 0;
 };
@@ -146,6 +149,14 @@ void alertLossThenClose(const StatePtr& state, const std::string& lost) {
     gtk_window_present(GTK_WINDOW(alert));
 }
 
+void closeTellingLosses(const StatePtr& state, const std::string& lost) {
+    if (lost.empty() || !state->window) {
+        finishClose(state);
+        return;
+    }
+    alertLossThenClose(state, lost);
+}
+
 void runBeforeCloseHook(const StatePtr& state) {
     webkit_web_view_call_async_javascript_function(
         state->view, beforeCloseScript.c_str(), -1, nullptr, nullptr, nullptr, state->cancellable.get(),
@@ -161,14 +172,30 @@ void runBeforeCloseHook(const StatePtr& state) {
                 report = bridge::readCloseReport(text);
             }
             CloseState& close = **state;
-            if (close.finished) return;
-            const std::string lost = close.closedWith ? close.closedWith(report) : std::string();
-            if (lost.empty() || !close.window) {
-                finishClose(*state);
-                return;
-            }
+            if (close.decided) return;
+            close.decided = true;
             stopGraceTimer(close);
-            alertLossThenClose(*state, lost);
+            const auto& closedWith = close.handlers.closedWith;
+            closeTellingLosses(*state, closedWith ? closedWith(report) : std::string());
+        },
+        new StatePtr(state));
+}
+
+// The page hands over what it would keep, then its hook keeps it.
+void takeHandedEditsThenRunHook(const StatePtr& state) {
+    webkit_web_view_call_async_javascript_function(
+        state->view, handedEditsScript.c_str(), -1, nullptr, nullptr, nullptr, state->cancellable.get(),
+        [](GObject* view, GAsyncResult* result, gpointer data) {
+            std::unique_ptr<StatePtr> state(static_cast<StatePtr*>(data));
+            g_autoptr(GError) error = nullptr;
+            g_autoptr(JSCValue) value = webkit_web_view_call_async_javascript_function_finish(
+                WEBKIT_WEB_VIEW(view), result, &error);
+            if ((*state)->decided) return;
+            if (value && jsc_value_is_string(value)) {
+                g_autofree char* text = jsc_value_to_string(value);
+                (*state)->handed = bridge::readHandedEdits(text);
+            }
+            runBeforeCloseHook(*state);
         },
         new StatePtr(state));
 }
@@ -187,8 +214,8 @@ void waitForKeysThenClose(const StatePtr& state) {
             g_autoptr(GError) error = nullptr;
             g_autoptr(JSCValue) value = webkit_web_view_call_async_javascript_function_finish(
                 WEBKIT_WEB_VIEW(view), result, &error);
-            if (!(*state)->finished) {
-                runBeforeCloseHook(*state);
+            if (!(*state)->decided) {
+                takeHandedEditsThenRunHook(*state);
             }
         },
         new StatePtr(state));
@@ -208,7 +235,12 @@ gboolean onCloseRequest(GtkWindow*, gpointer data) {
         [](gpointer data) -> gboolean {
             auto state = *static_cast<StatePtr*>(data);
             state->timer = 0;
-            finishClose(state);
+            if (state->decided) return G_SOURCE_REMOVE;
+            // The hook still waits, most likely on a save the disk has not finished: what the
+            // page handed over is kept here, before the page goes with the window.
+            state->decided = true;
+            const auto& notAnswered = state->handlers.notAnswered;
+            closeTellingLosses(state, notAnswered ? notAnswered(state->handed) : std::string());
             return G_SOURCE_REMOVE;
         },
         new StatePtr(state), [](gpointer data) { delete static_cast<StatePtr*>(data); });
@@ -263,11 +295,11 @@ void countKeysForThePage(GtkWindow* window, const StatePtr& state) {
 
 }  // namespace
 
-void installClosePath(GtkWindow* window, WebKitWebView* view, ClosedWith closedWith) {
+void installClosePath(GtkWindow* window, WebKitWebView* view, CloseHandlers handlers) {
     auto* state = new StatePtr(std::make_shared<CloseState>());
     (*state)->window = window;
     (*state)->view = view;
-    (*state)->closedWith = std::move(closedWith);
+    (*state)->handlers = std::move(handlers);
     countKeysForThePage(window, *state);
     g_signal_connect_data(
         window, "close-request", G_CALLBACK(onCloseRequest), state,

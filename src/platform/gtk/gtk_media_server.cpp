@@ -76,8 +76,13 @@ struct GtkMediaServer::Loop {
     SoupServer* server = nullptr;
     GSocketListener* listener = nullptr;
     GCancellable* stopping = nullptr;
-    // Each connection open, with the deadline for its next request's headers.
-    std::map<GSocketConnection*, GSource*> open;
+    // Each connection open, with the deadline for its next request's headers while it
+    // waits for them.
+    struct Open {
+        GSource* deadline = nullptr;
+        gint64 waitingSince = 0;  // monotonic, when the deadline was armed
+    };
+    std::map<GSocketConnection*, Open> open;
 
     // Before any body is read: only the web view's own requests, which never carry one. A
     // request with a body ends its connection unread, so that nobody can make the program
@@ -102,7 +107,7 @@ struct GtkMediaServer::Loop {
         if (method != "GET" && method != "HEAD") {
             soup_server_message_set_status(message, 405, nullptr);
         } else if (host == nullptr || loop.hostHeader != host ||
-                   !bridge::mediaFilePath(path ? path : "/", loop.token, bridge::nativePathStyle)) {
+                   !bridge::mediaFilePath(path ? path : "/", loop.token, nativePathFlavour)) {
             soup_server_message_set_status(message, 404, nullptr);
         }
     }
@@ -146,19 +151,40 @@ struct GtkMediaServer::Loop {
             return g_socket_connection_get_socket(each.first) == socket;
         });
         if (connection == open.end()) return;
-        disarm(connection->second);
-        connection->second = g_timeout_source_new_seconds(limits.requestSeconds);
-        g_source_set_callback(connection->second, [](gpointer socket) {
+        Open& waiting = connection->second;
+        disarm(waiting.deadline);
+        waiting.deadline = g_timeout_source_new_seconds(limits.requestSeconds);
+        waiting.waitingSince = g_get_monotonic_time();
+        g_source_set_callback(waiting.deadline, [](gpointer socket) {
             g_socket_shutdown(static_cast<GSocket*>(socket), TRUE, TRUE, nullptr);
             return G_SOURCE_REMOVE;
         }, socket, nullptr);
-        g_source_attach(connection->second, context);
+        g_source_attach(waiting.deadline, context);
     }
 
     void disarmDeadline(GSocket* socket) {
-        for (auto& [connection, deadline] : open) {
-            if (g_socket_connection_get_socket(connection) == socket) disarm(deadline);
+        for (auto& [connection, slot] : open) {
+            if (g_socket_connection_get_socket(connection) == socket) disarm(slot.deadline);
         }
+    }
+
+    // Makes room for a new connection when every place is taken: the one that has waited
+    // longest for a complete request goes. A local process trickling bytes into many
+    // connections would otherwise keep the web view out, and the page's pictures broken,
+    // for as long as it liked. False when every connection is busy answering.
+    bool dropLongestWaiting() {
+        auto longest = open.end();
+        for (auto each = open.begin(); each != open.end(); ++each) {
+            if (each->second.deadline == nullptr) continue;
+            if (longest == open.end() || each->second.waitingSince < longest->second.waitingSince) longest = each;
+        }
+        if (longest == open.end()) return false;
+        // Ended both ways: libsoup's next read sees the end and lets the connection go.
+        g_socket_shutdown(g_socket_connection_get_socket(longest->first), TRUE, TRUE, nullptr);
+        disarm(longest->second.deadline);
+        g_object_weak_unref(G_OBJECT(longest->first), forget, this);
+        open.erase(longest);
+        return true;
     }
 
     static void disarm(GSource*& deadline) {
@@ -203,7 +229,7 @@ struct GtkMediaServer::Loop {
 
     void take(GSocketConnection* connection) {
         auto owned = adopt(connection);
-        if (open.size() >= limits.connections) {
+        if (open.size() >= limits.connections && !dropLongestWaiting()) {
             g_io_stream_close(G_IO_STREAM(connection), nullptr, nullptr);
             return;
         }
@@ -217,7 +243,7 @@ struct GtkMediaServer::Loop {
             g_io_stream_close(G_IO_STREAM(connection), nullptr, nullptr);
             return;
         }
-        open.emplace(connection, nullptr);
+        open.emplace(connection, Open{});
         armDeadline(socket);
         g_object_weak_ref(G_OBJECT(connection), forget, this);
     }
@@ -227,7 +253,7 @@ struct GtkMediaServer::Loop {
         auto& open = static_cast<Loop*>(data)->open;
         const auto connection = open.find(reinterpret_cast<GSocketConnection*>(gone));
         if (connection == open.end()) return;
-        disarm(connection->second);
+        disarm(connection->second.deadline);
         open.erase(connection);
     }
 
@@ -259,8 +285,8 @@ struct GtkMediaServer::Loop {
         g_cancellable_cancel(stopping);
         g_socket_listener_close(listener);
         soup_server_disconnect(server);
-        for (auto& [connection, deadline] : open) {
-            disarm(deadline);
+        for (auto& [connection, slot] : open) {
+            disarm(slot.deadline);
             g_object_weak_unref(G_OBJECT(connection), forget, this);
         }
         g_object_unref(server);

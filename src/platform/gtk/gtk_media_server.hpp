@@ -5,8 +5,10 @@
 // cannot come from quillion:// as the page does.
 //
 // Any local process can reach a loopback port, so the server holds against one: it keeps
-// a bounded number of connections, drops those that stay silent or stop reading, refuses a
-// request before reading any body it has, and ends a response whose file is cut short.
+// a bounded number of connections, drops those that stay silent or stop reading, makes
+// room for a new connection by dropping the one that has waited longest for a complete
+// request, refuses a request before reading any body it has, and ends a response whose
+// file is cut short.
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -14,8 +16,9 @@
 namespace quillion::gtk {
 
 struct MediaServerLimits {
-    // Open at once; one more is closed as soon as it is accepted. The web view opens a few
-    // per host.
+    // Open at once. One more takes the place of the one that has waited longest for a
+    // complete request; when every one is answering, it is closed as soon as it is
+    // accepted. The web view opens a few per host.
     std::size_t connections = 32;
     // From the first byte of a request to the end of its headers.
     unsigned requestSeconds = 5;

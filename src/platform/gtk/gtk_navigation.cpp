@@ -1,5 +1,7 @@
 #include "platform/gtk/gtk_navigation.hpp"
 
+#include <memory>
+
 #include "bridge/navigation.hpp"
 #include "platform/gtk/gtk_object.hpp"
 #include "platform/gtk/gtk_script_tiers.hpp"
@@ -7,26 +9,18 @@
 namespace quillion::gtk {
 namespace {
 
-void openWithSystem(GtkWidget* widget, const char* uri) {
-    auto launchContext = adopt(gdk_display_get_app_launch_context(gtk_widget_get_display(widget)));
-    keepScriptTiersFromLaunch(G_APP_LAUNCH_CONTEXT(launchContext.get()));
-    g_app_info_launch_default_for_uri_async(
-        uri, G_APP_LAUNCH_CONTEXT(launchContext.get()), nullptr,
-        [](GObject*, GAsyncResult* result, gpointer uri) {
-            g_autofree char* address = static_cast<char*>(uri);
-            g_autoptr(GError) error = nullptr;
-            if (!g_app_info_launch_default_for_uri_finish(result, &error)) {
-                g_warning("Could not open %s: %s", address, error->message);
-            }
-        },
-        g_strdup(uri));
+void openWithSystem(GtkWidget*, const char* uri) {
+    launchDefaultFor(uri, [address = std::string(uri)](Result<void> launched) {
+        if (!launched) g_warning("Could not open %s: %s", address.c_str(), launched.error().message.c_str());
+    });
 }
 
-// Whether the main frame may go to the action's address; hands it to the system when it
-// is a link the user followed to an outside address.
-bool allowAndRoute(WebKitWebView* view, WebKitNavigationAction* action) {
+// Whether the frame may go to the action's address (decided by decide); hands it to the
+// system when it is a link the user followed to an outside address.
+template <typename Decide>
+bool allowAndRoute(WebKitWebView* view, WebKitNavigationAction* action, Decide decide) {
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    switch (bridge::decideNavigation(uri ? uri : "")) {
+    switch (decide(uri ? uri : "")) {
     case bridge::NavigationDecision::allow:
         return true;
     case bridge::NavigationDecision::openExternally:
@@ -42,13 +36,19 @@ bool allowAndRoute(WebKitWebView* view, WebKitNavigationAction* action) {
     return false;
 }
 
+// A new window is never opened: only where its address may go counts.
+bool allowAndRoute(WebKitWebView* view, WebKitNavigationAction* action) {
+    return allowAndRoute(view, action, bridge::decideNavigation);
+}
+
 gboolean onDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision,
-                        WebKitPolicyDecisionType type, gpointer) {
+                        WebKitPolicyDecisionType type, gpointer data) {
     switch (type) {
     case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
         auto* action = webkit_navigation_policy_decision_get_navigation_action(
             WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-        if (allowAndRoute(view, action)) {
+        auto& mainFrame = *static_cast<bridge::MainFrameNavigations*>(data);
+        if (allowAndRoute(view, action, [&](std::string_view uri) { return mainFrame.decide(uri); })) {
             webkit_policy_decision_use(decision);
         } else {
             webkit_policy_decision_ignore(decision);
@@ -98,8 +98,28 @@ gboolean onDrop(GtkDropTarget*, const GValue* value, double, double, gpointer da
 
 }  // namespace
 
+void launchDefaultFor(const std::string& uri, std::function<void(Result<void>)> done) {
+    auto launchContext = adopt(gdk_display_get_app_launch_context(gdk_display_get_default()));
+    keepScriptTiersFromLaunch(G_APP_LAUNCH_CONTEXT(launchContext.get()));
+    g_app_info_launch_default_for_uri_async(
+        uri.c_str(), G_APP_LAUNCH_CONTEXT(launchContext.get()), nullptr,
+        [](GObject*, GAsyncResult* result, gpointer data) {
+            std::unique_ptr<std::function<void(Result<void>)>> done(
+                static_cast<std::function<void(Result<void>)>*>(data));
+            g_autoptr(GError) error = nullptr;
+            if (!g_app_info_launch_default_for_uri_finish(result, &error)) {
+                (*done)(fail(error->message));
+                return;
+            }
+            (*done)({});
+        },
+        new std::function<void(Result<void>)>(std::move(done)));
+}
+
 void installNavigationPolicy(WebKitWebView* view) {
-    g_signal_connect(view, "decide-policy", G_CALLBACK(onDecidePolicy), nullptr);
+    g_signal_connect_data(view, "decide-policy", G_CALLBACK(onDecidePolicy), new bridge::MainFrameNavigations,
+                          [](gpointer data, GClosure*) { delete static_cast<bridge::MainFrameNavigations*>(data); },
+                          GConnectFlags(0));
     g_signal_connect(view, "create", G_CALLBACK(onCreate), nullptr);
 }
 

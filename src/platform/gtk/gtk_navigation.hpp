@@ -10,12 +10,17 @@
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
+#include "core/error.hpp"
+
 namespace quillion::gtk {
 
 // Called with the local paths of the files of one drop on the window.
 using DroppedFiles = std::function<void(std::vector<std::string> paths)>;
 
 void installNavigationPolicy(WebKitWebView* view);
+// Hands uri to the desktop's default program for it; done runs on the main thread with
+// the desktop's answer. Main thread only.
+void launchDefaultFor(const std::string& uri, std::function<void(Result<void>)> done);
 void installFileDrop(GtkWindow* window, DroppedFiles openDropped);
 
 }  // namespace quillion::gtk

@@ -31,6 +31,7 @@
 #include "platform/gtk/gtk_uri_scheme.hpp"
 #include "platform/gtk/gtk_version.hpp"
 #include "platform/gtk/gtk_window.hpp"
+#include "platform/run.hpp"
 
 namespace quillion::gtk {
 namespace {
@@ -113,10 +114,15 @@ struct WindowOpener {
             // A drop opens like a second launch naming the files.
             handOvers.post([this, paths = std::move(paths)] { app.OpenFromArgs(paths); });
         });
-        installClosePath(window, view, [this](const bridge::CloseReport& report) {
-            closeLoss = bridge::keepCloseReport(app, report).value_or("");
-            return closeLoss;
-        });
+        installClosePath(window, view,
+                         {[this](const bridge::CloseReport& report) {
+                              closeLoss = bridge::keepCloseReport(app, report).value_or("");
+                              return closeLoss;
+                          },
+                          [this](const std::optional<bridge::HandedEdits>& handed) {
+                              closeLoss = handed ? bridge::keepHandedEdits(app, *handed).value_or("") : "";
+                              return closeLoss;
+                          }});
         installPageCrashReport(view, [this](std::string error) { pageCrash = std::move(error); });
         if (automation) {
             g_signal_connect_swapped(view, "close", G_CALLBACK(gtk_window_close), window);
@@ -159,7 +165,6 @@ RunEnd Run(App& app, int argc, char** argv) {
     BackgroundWork& work = parts->work;
     SerialQueue& handOvers = parts->handOvers;
     GObjectPtr<WebKitNetworkSession> session;
-    bool started = false;
     int status = 0;
     bool settled = true;
     std::string pageCrash;
@@ -168,7 +173,6 @@ RunEnd Run(App& app, int argc, char** argv) {
         WindowOpener opener{app, shell, parts->bridge, work, handOvers, main, inspector, {}, {}, {}};
         LaunchHandlers handlers;
         handlers.firstLaunch = [&](GtkApplication* application) {
-            started = true;
             // No window runs to tell it to: the terminal hears of files Quillion cannot open.
             const std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
             for (const std::string& refused : notMarkdownFiles(args)) {
@@ -206,9 +210,6 @@ RunEnd Run(App& app, int argc, char** argv) {
         status = launcher.run(argc, argv);
 
         shell.close();
-        if (started) {
-            app.Shutdown(&shell);
-        }
         const Deadline deadline = std::chrono::steady_clock::now() + shutdownGrace;
         const bool handOversEnded = handOvers.stop(deadline);
         settled = work.waitForAll(deadline) && handOversEnded;
@@ -237,3 +238,15 @@ RunEnd Run(App& app, int argc, char** argv) {
 }
 
 }  // namespace quillion::gtk
+
+namespace quillion {
+
+std::vector<std::string> commandLineArguments(int argc, char** argv) {
+    return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+}
+
+RunEnd runShell(App& app, int argc, char** argv, void (*)(const std::string&)) {
+    return gtk::Run(app, argc, argv);
+}
+
+}  // namespace quillion

@@ -1,23 +1,13 @@
 #include "platform/gtk/gtk_shell.hpp"
 
-#include <future>
-
 #include "bridge/scripts.hpp"
 #include "platform/gtk/gtk_dialogs.hpp"
 #include "platform/gtk/gtk_main_thread.hpp"
+#include "platform/gtk/gtk_navigation.hpp"
 #include "platform/gtk/gtk_pdf_links.hpp"
 #include "platform/gtk/gtk_print.hpp"
 
 namespace quillion::gtk {
-
-struct GtkShell::PendingDialog {
-    std::once_flag settled;
-    std::promise<Result<std::string>> answer;
-
-    void settle(Result<std::string> result) {
-        std::call_once(settled, [&] { answer.set_value(std::move(result)); });
-    }
-};
 
 GtkShell::GtkShell(MainWindow& mainWindow, std::string secret)
     : main_(mainWindow), secret_(std::move(secret)) {}
@@ -50,55 +40,36 @@ void GtkShell::emit(std::string_view name, const nlohmann::ordered_json& payload
     });
 }
 
-Result<std::string> GtkShell::openFileDialog(const std::string& title,
-                                             const std::vector<FileFilter>& filters) {
-    return runDialog([title, filters](GtkWindow* parent, auto done) {
-        showOpenDialog(parent, title, filters, std::move(done));
-    });
+void GtkShell::openFileDialog_impl(const std::string& title, const std::vector<FileFilter>& filters,
+                                   Done<std::string> done) {
+    showOpenDialog(main_.window, title, filters, std::move(done));
 }
 
-Result<std::string> GtkShell::saveFileDialog(const std::string& startFolder,
-                                             const std::string& fileName, const std::string& title,
-                                             const std::vector<FileFilter>& filters) {
-    // Checked here as well, so a missing folder fails even when the window is gone.
-    if (auto checked = checkDefaultDirectory(startFolder); !checked) {
-        return tl::unexpected(checked.error());
-    }
-    return runDialog([startFolder, fileName, title, filters](GtkWindow* parent, auto done) {
-        showSaveDialog(parent, startFolder, fileName, title, filters, std::move(done));
-    });
+void GtkShell::saveFileDialog_impl(const std::string& startFolder, const std::string& fileName,
+                                   const std::string& title, const std::vector<FileFilter>& filters,
+                                   Done<std::string> done) {
+    showSaveDialog(main_.window, startFolder, fileName, title, filters, std::move(done));
 }
 
 Result<void> GtkShell::printToPdf(const std::string& html, const std::string& baseUri,
                                   const std::string& pdfPath, PaperSize paper) {
-    // Waits as a dialog does, and like one ends with the window: "" then means no PDF.
-    static const std::string printed = "printed";
-    auto links = std::make_shared<std::vector<DocumentLink>>();
-    const auto answer = runDialog([html, baseUri, pdfPath, paper, links](GtkWindow*, auto done) {
-        printHtmlToPdf(html, baseUri, pdfPath, paper,
-                       [done = std::move(done), links](Result<std::vector<DocumentLink>> result) {
-                           if (!result) return done(tl::unexpected(result.error()));
-                           *links = std::move(*result);
-                           done(printed);
-                       });
+    // Waits as a dialog does, and like one ends with the window.
+    const auto links = waitOnWindow<std::vector<DocumentLink>>([html, baseUri, pdfPath, paper](auto done) {
+        printHtmlToPdf(html, baseUri, pdfPath, paper, std::move(done));
     });
-    if (!answer) return tl::unexpected(answer.error());
-    if (*answer != printed) return fail("the window closed before the PDF was written");
+    if (!links) return windowClosedBeforePdf();
+    if (!*links) return tl::unexpected(links->error());
     // Here, off the main thread: a long document's pages take a while to read back.
-    return addLinksToPdf(pdfPath, *links);
+    return finishPrintedPdf(pdfPath, **links);
 }
 
 Result<bool> GtkShell::printWithDialog(const std::string& html, const std::string& baseUri,
                                        PaperSize paper) {
-    static const std::string printed = "printed";
-    const auto answer = runDialog([html, baseUri, paper](GtkWindow* parent, auto done) {
-        printHtmlWithDialog(parent, html, baseUri, paper, [done = std::move(done)](Result<bool> result) {
-            if (!result) return done(tl::unexpected(result.error()));
-            done(*result ? printed : std::string());
-        });
+    const auto printed = waitOnWindow<bool>([this, html, baseUri, paper](auto done) {
+        printHtmlWithDialog(main_.window, html, baseUri, paper, std::move(done));
     });
-    if (!answer) return tl::unexpected(answer.error());
-    return *answer == printed;
+    // The window went away before the user chose: nothing was printed.
+    return printed ? *printed : false;
 }
 
 void GtkShell::quit() {
@@ -109,47 +80,29 @@ void GtkShell::quit() {
     });
 }
 
+Result<void> GtkShell::openWithDefaultProgram(const std::string& path) {
+    g_autoptr(GFile) file = g_file_new_for_path(path.c_str());
+    g_autofree char* uri = g_file_get_uri(file);
+    const auto launched = waitOnWindow<void>([uri = std::string(uri)](Done<void> done) {
+        launchDefaultFor(uri, std::move(done));
+    });
+    if (!launched) return fail("the window has closed");
+    if (!*launched) return fail("Could not open " + path + ": " + launched->error().message);
+    return {};
+}
+
 FileWatcher* GtkShell::fileWatcher() { return &watcher_; }
 
 void GtkShell::close() {
     watcher_.close();
-    std::set<std::shared_ptr<PendingDialog>> pending;
-    {
-        std::lock_guard lock(mu_);
-        closed_ = true;
-        pending.swap(pending_);
-    }
-    for (const auto& dialog : pending) {
-        dialog->settle(std::string());
-    }
+    windowGone();
 }
 
-Result<std::string> GtkShell::runDialog(ShowDialog show) {
-    if (isMainThread()) {
-        return fail("a dialog cannot wait on the window's own thread");
-    }
-    auto dialog = std::make_shared<PendingDialog>();
-    auto answer = dialog->answer.get_future();
-    {
-        std::lock_guard lock(mu_);
-        if (closed_) {
-            return std::string();
-        }
-        pending_.insert(dialog);
-    }
-    runOnMainThread([this, dialog, show = std::move(show)] {
-        {
-            std::lock_guard lock(mu_);
-            if (closed_) {
-                return;
-            }
-        }
-        show(main_.window, [dialog](Result<std::string> result) { dialog->settle(std::move(result)); });
-    });
-    auto result = answer.get();
-    std::lock_guard lock(mu_);
-    pending_.erase(dialog);
-    return result;
+bool GtkShell::postToWindow_impl(std::function<void()> work) {
+    runOnMainThread(std::move(work));
+    return true;
 }
+
+bool GtkShell::onWindowThread_impl() const { return isMainThread(); }
 
 }  // namespace quillion::gtk

@@ -2,9 +2,8 @@
 // The shell context handed to the App. Every member may be called from any thread: work on
 // the window hops to the main loop here, and the dialogs block their caller until the user
 // closes them (or the window goes away, which counts as a cancel).
-#include <memory>
-#include <mutex>
-#include <set>
+#include <functional>
+#include <string>
 
 #include "core/shell/shell.hpp"
 #include "platform/gtk/gtk_file_watcher.hpp"
@@ -20,33 +19,30 @@ public:
     void showWindow() override;
     void restoreWindow() override;
     void emit(std::string_view name, const nlohmann::ordered_json& payload) override;
-    Result<std::string> openFileDialog(const std::string& title,
-                                       const std::vector<FileFilter>& filters) override;
-    Result<std::string> saveFileDialog(const std::string& startFolder, const std::string& fileName,
-                                       const std::string& title,
-                                       const std::vector<FileFilter>& filters) override;
     Result<void> printToPdf(const std::string& html, const std::string& baseUri,
                             const std::string& pdfPath, PaperSize paper) override;
     Result<bool> printWithDialog(const std::string& html, const std::string& baseUri,
                                  PaperSize paper) override;
     void quit() override;
+    Result<void> openWithDefaultProgram(const std::string& path) override;
     FileWatcher* fileWatcher() override;
 
-    // After the main loop ended: pending dialogs answer "" and later ones fail, and no file
+    // After the main loop ended: pending dialogs answer "" and later ones too, and no file
     // is watched any more.
     void close();
 
 private:
-    struct PendingDialog;
-    using ShowDialog = std::function<void(GtkWindow* parent, std::function<void(Result<std::string>)>)>;
-    Result<std::string> runDialog(ShowDialog show);
+    void openFileDialog_impl(const std::string& title, const std::vector<FileFilter>& filters,
+                             Done<std::string> done) override;
+    void saveFileDialog_impl(const std::string& startFolder, const std::string& fileName,
+                             const std::string& title, const std::vector<FileFilter>& filters,
+                             Done<std::string> done) override;
+    bool postToWindow_impl(std::function<void()> work) override;
+    bool onWindowThread_impl() const override;
 
     MainWindow& main_;
     const std::string secret_;
     GtkFileWatcher watcher_;
-    std::mutex mu_;
-    bool closed_ = false;                            // guarded by mu_
-    std::set<std::shared_ptr<PendingDialog>> pending_;  // guarded by mu_
 };
 
 }  // namespace quillion::gtk

@@ -3,8 +3,8 @@
 // window's page: written as a PDF unseen, or printed through the web view's print dialog
 // shown over the window's page. Window thread only.
 //
-// Built against the SDK headers and compiled, but this machine has no WebView2 runtime to
-// run it with.
+// This machine has no WebView2 runtime: the tests run it under wine against a stand-in
+// of the runtime's interfaces (tests/win/fake_webview2.hpp).
 #include <windows.h>
 
 #include <WebView2.h>

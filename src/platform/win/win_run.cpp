@@ -19,6 +19,7 @@
 #include "platform/win/win_single_instance.hpp"
 #include "platform/win/win_webview.hpp"
 #include "platform/win/win_window.hpp"
+#include "platform/run.hpp"
 
 namespace quillion::win {
 namespace {
@@ -58,6 +59,7 @@ struct Parts {
     std::optional<WinShell> shell;
     std::optional<Error> viewFailed;
     std::optional<std::string> closeLoss;  // the unsaved edits the close could not keep
+    bool closeDecided = false;  // the page's report or the end of the close's grace came first
 };
 
 RunEnd Run(App& app, const std::vector<std::string>& args, void (*log)(const std::string&)) {
@@ -76,6 +78,7 @@ RunEnd Run(App& app, const std::vector<std::string>& args, void (*log)(const std
     WindowEvents events;
     events.askPageToFinish = [&p, &app](std::function<void()> done) {
         p.page->askToFinish([&p, &app, done = std::move(done)](const std::string& report) {
+            if (std::exchange(p.closeDecided, true)) return;  // too late: the window has gone
             p.closeLoss = bridge::keepCloseReport(app, bridge::readCloseReport(report));
             if (p.closeLoss && p.window) {
                 p.window->stopCloseGrace();
@@ -83,6 +86,15 @@ RunEnd Run(App& app, const std::vector<std::string>& args, void (*log)(const std
             }
             done();
         });
+    };
+    events.closeGraceRanOut = [&p, &app] {
+        if (std::exchange(p.closeDecided, true)) return;
+        // The page's hook still waits, most likely on a save the disk has not finished: what
+        // it handed over is kept here, before the page goes with the window.
+        const auto handed = p.page ? p.page->handedAtClose() : std::nullopt;
+        if (!handed) return;
+        p.closeLoss = bridge::keepHandedEdits(app, *handed);
+        if (p.closeLoss && p.window) showLossMessage(p.window->handle(), *p.closeLoss);
     };
     events.resized = [&p](RECT client) {
         if (p.page) p.page->resize(client);
@@ -132,7 +144,6 @@ RunEnd Run(App& app, const std::vector<std::string>& args, void (*log)(const std
 
     runMessageLoop();
     shell.close();
-    app.Shutdown(&shell);
     const auto deadline = std::chrono::steady_clock::now() + shutdownGrace;
     const bool handOversEnded = p.handOvers.stop(deadline);
     const bool callsEnded = p.work.waitForAll(deadline);
@@ -149,3 +160,14 @@ RunEnd Run(App& app, const std::vector<std::string>& args, void (*log)(const std
 }
 
 }  // namespace quillion::win
+
+namespace quillion {
+
+// Windows hands main its command line in the code page: read the UTF-16 one instead.
+std::vector<std::string> commandLineArguments(int, char**) { return win::commandLineArguments(); }
+
+RunEnd runShell(App& app, int, char**, void (*log)(const std::string&)) {
+    return win::Run(app, win::commandLineArguments(), log);
+}
+
+}  // namespace quillion

@@ -1,6 +1,6 @@
 #include "platform/win/win_shell.hpp"
 
-#include <future>
+#include <shellapi.h>
 
 #include "bridge/scripts.hpp"
 #include "core/export/export_format.hpp"
@@ -46,15 +46,6 @@ std::string pageRule(PaperSize paper) {
 
 }  // namespace
 
-struct WinShell::PendingDialog {
-    std::once_flag settled;
-    std::promise<Result<std::string>> answer;
-
-    void settle(Result<std::string> result) {
-        std::call_once(settled, [&] { answer.set_value(std::move(result)); });
-    }
-};
-
 WinShell::WinShell(WindowThread& thread, MainWindow& window, std::string secret,
                    std::function<void(const std::string&)> runScript, PagePrinter printer)
     : thread_(thread),
@@ -75,20 +66,15 @@ void WinShell::emit(std::string_view name, const nlohmann::ordered_json& payload
     thread_.post([this, script = bridge::eventScript(secret_, name, payload)] { runScript_(script); });
 }
 
-Result<std::string> WinShell::openFileDialog(const std::string& title,
-                                             const std::vector<FileFilter>& filters) {
-    return runDialog([title, filters](HWND owner) { return showOpenDialog(owner, title, filters); });
+void WinShell::openFileDialog_impl(const std::string& title, const std::vector<FileFilter>& filters,
+                                   Done<std::string> done) {
+    done(showOpenDialog(dialogOwner(), title, filters));
 }
 
-Result<std::string> WinShell::saveFileDialog(const std::string& startFolder,
-                                             const std::string& fileName, const std::string& title,
-                                             const std::vector<FileFilter>& filters) {
-    if (auto checked = checkDefaultDirectory(startFolder); !checked) {
-        return tl::unexpected(checked.error());
-    }
-    return runDialog([startFolder, fileName, title, filters](HWND owner) {
-        return showSaveDialog(owner, startFolder, fileName, title, filters);
-    });
+void WinShell::saveFileDialog_impl(const std::string& startFolder, const std::string& fileName,
+                                   const std::string& title, const std::vector<FileFilter>& filters,
+                                   Done<std::string> done) {
+    done(showSaveDialog(dialogOwner(), startFolder, fileName, title, filters));
 }
 
 Result<void> WinShell::printToPdf(const std::string& html, const std::string& baseUri, const std::string& pdfPath,
@@ -99,17 +85,12 @@ Result<void> WinShell::printToPdf(const std::string& html, const std::string& ba
     if (auto written = replaceFileContent(pagePath, pageFileText(html, baseUri)); !written) {
         return tl::unexpected(written.error());
     }
-    static const std::string printed = "printed";
-    const auto answer = runOnWindow(
-        [this, pageUri = toWide(fileUriOf(pagePath)), pdf = toWide(pdfPath), paper](HWND, Answer answer) {
-            printer_.toPdf(pageUri, pdf, paper, [answer = std::move(answer)](Result<void> result) {
-                if (!result) return answer(tl::unexpected(result.error()));
-                answer(printed);
-            });
+    const auto printed = waitOnWindow<void>(
+        [this, pageUri = toWide(fileUriOf(pagePath)), pdf = toWide(pdfPath), paper](Done<void> done) {
+            printer_.toPdf(pageUri, pdf, paper, std::move(done));
         });
-    if (!answer) return tl::unexpected(answer.error());
-    if (*answer != printed) return fail("the window closed before the PDF was written");
-    return {};
+    if (!printed) return windowClosedBeforePdf();
+    return *printed;
 }
 
 Result<bool> WinShell::printWithDialog(const std::string& html, const std::string& baseUri, PaperSize paper) {
@@ -119,13 +100,10 @@ Result<bool> WinShell::printWithDialog(const std::string& html, const std::strin
     if (auto written = replaceFileContent(pagePath, pageFileText(html, baseUri, pageRule(paper))); !written) {
         return tl::unexpected(written.error());
     }
-    const auto answer = runOnWindow([this, pageUri = toWide(fileUriOf(pagePath))](HWND, Answer answer) {
-        printer_.withDialog(pageUri, [answer = std::move(answer)](Result<void> result) {
-            if (!result) return answer(tl::unexpected(result.error()));
-            answer(std::string());
-        });
+    const auto shown = waitOnWindow<void>([this, pageUri = toWide(fileUriOf(pagePath))](Done<void> done) {
+        printer_.withDialog(pageUri, std::move(done));
     });
-    if (!answer) return tl::unexpected(answer.error());
+    if (shown && !*shown) return tl::unexpected(shown->error());
     return false;
 }
 
@@ -133,39 +111,22 @@ void WinShell::quit() {
     thread_.post([this] { window_.requestClose(); });
 }
 
-void WinShell::close() {
-    std::set<std::shared_ptr<PendingDialog>> pending;
-    {
-        std::lock_guard lock(mu_);
-        closed_ = true;
-        pending.swap(pending_);
-    }
-    for (const auto& dialog : pending) dialog->settle(std::string());
+bool WinShell::postToWindow_impl(std::function<void()> work) { return thread_.post(std::move(work)); }
+
+Result<void> WinShell::openWithDefaultProgram(const std::string& path) {
+    // The shell's open verb, as a double click in Explorer; what would run was refused
+    // before this.
+    const auto result = reinterpret_cast<INT_PTR>(
+        ::ShellExecuteW(nullptr, L"open", toWide(path).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    if (result > 32) return {};
+    if (result == SE_ERR_NOASSOC) return fail("Could not open " + path + ": no program is set to open files of its type");
+    return fail("Could not open " + path + ": " + systemMessage(::GetLastError()));
 }
 
-Result<std::string> WinShell::runDialog(std::function<Result<std::string>(HWND owner)> show) {
-    return runOnWindow([show = std::move(show)](HWND owner, Answer answer) { answer(show(owner)); });
-}
+bool WinShell::onWindowThread_impl() const { return thread_.isWindowThread(); }
 
-Result<std::string> WinShell::runOnWindow(std::function<void(HWND owner, Answer answer)> start) {
-    if (thread_.isWindowThread()) return fail("a dialog cannot wait on the window's own thread");
-    auto dialog = std::make_shared<PendingDialog>();
-    auto answer = dialog->answer.get_future();
-    {
-        std::lock_guard lock(mu_);
-        if (closed_) return std::string();
-        pending_.insert(dialog);
-    }
-    const bool posted = thread_.post([this, dialog, start = std::move(start)] {
-        // Modal to the window only while it is visible, as a hidden owner would hide it too.
-        const HWND owner = ::IsWindowVisible(window_.handle()) ? window_.handle() : nullptr;
-        start(owner, [dialog](Result<std::string> result) { dialog->settle(std::move(result)); });
-    });
-    if (!posted) dialog->settle(std::string());
-    auto result = answer.get();
-    std::lock_guard lock(mu_);
-    pending_.erase(dialog);
-    return result;
+HWND WinShell::dialogOwner() const {
+    return ::IsWindowVisible(window_.handle()) ? window_.handle() : nullptr;
 }
 
 }  // namespace quillion::win

@@ -3,9 +3,7 @@
 // the window hops to the window's thread, and the dialogs block their caller until the user
 // closes them (or the window goes away, which counts as a cancel).
 #include <functional>
-#include <memory>
-#include <mutex>
-#include <set>
+#include <string>
 
 #include "core/shell/shell.hpp"
 #include "platform/win/win_window.hpp"
@@ -33,39 +31,37 @@ public:
     void showWindow() override;
     void restoreWindow() override;
     void emit(std::string_view name, const nlohmann::ordered_json& payload) override;
-    Result<std::string> openFileDialog(const std::string& title,
-                                       const std::vector<FileFilter>& filters) override;
-    Result<std::string> saveFileDialog(const std::string& startFolder, const std::string& fileName,
-                                       const std::string& title,
-                                       const std::vector<FileFilter>& filters) override;
     Result<void> printToPdf(const std::string& html, const std::string& baseUri,
                             const std::string& pdfPath, PaperSize paper) override;
     // The web view's print dialog does not tell a print from a cancel: false either way.
     Result<bool> printWithDialog(const std::string& html, const std::string& baseUri,
                                  PaperSize paper) override;
     void quit() override;
+    Result<void> openWithDefaultProgram(const std::string& path) override;
     // None yet: until this shell has its own watcher, the page's look at the file before
     // each autosave is what catches a change made by another program.
     FileWatcher* fileWatcher() override { return nullptr; }
 
     // After the message loop ended: pending dialogs answer "" and later ones too.
-    void close();
+    void close() { windowGone(); }
 
 private:
-    struct PendingDialog;
-    using Answer = std::function<void(Result<std::string>)>;
-    // Starts work on the window's thread and waits for its answer; "" once the window is gone.
-    Result<std::string> runOnWindow(std::function<void(HWND owner, Answer answer)> start);
-    Result<std::string> runDialog(std::function<Result<std::string>(HWND owner)> show);
+    void openFileDialog_impl(const std::string& title, const std::vector<FileFilter>& filters,
+                             Done<std::string> done) override;
+    void saveFileDialog_impl(const std::string& startFolder, const std::string& fileName,
+                             const std::string& title, const std::vector<FileFilter>& filters,
+                             Done<std::string> done) override;
+    bool postToWindow_impl(std::function<void()> work) override;
+    bool onWindowThread_impl() const override;
+    // The owner of a dialog: the window while it is visible, as a hidden owner would hide
+    // the dialog too. Window thread only.
+    HWND dialogOwner() const;
 
     WindowThread& thread_;
     MainWindow& window_;
     const std::string secret_;
     std::function<void(const std::string&)> runScript_;
     PagePrinter printer_;
-    std::mutex mu_;
-    bool closed_ = false;                               // guarded by mu_
-    std::set<std::shared_ptr<PendingDialog>> pending_;  // guarded by mu_
 };
 
 }  // namespace quillion::win

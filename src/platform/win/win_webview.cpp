@@ -43,8 +43,12 @@ constexpr const char* postExpression = R"JS((() => {
 
 // Followed by the close hook's report.
 constexpr std::wstring_view finishedMessage = L"quillion:finished:";
+// Followed by the edits the page hands over before its hook runs.
+constexpr std::wstring_view handedMessage = L"quillion:handed:";
 const std::wstring beforeCloseScript =
-    L"(async () => { let report = \"{}\"; try { report = await " + toWide(bridge::closeHookExpression) +
+    L"(async () => { try { window.chrome.webview.postMessage(\"quillion:handed:\" + " +
+    toWide(bridge::handedEditsExpression) + L"); } catch {} let report = \"{}\"; try { report = await " +
+    toWide(bridge::closeHookExpression) +
     L"; } catch {} finally { window.chrome.webview.postMessage(\"quillion:finished:\" + report); } })();";
 
 using CreateEnvironment = HRESULT(STDAPICALLTYPE*)(PCWSTR, PCWSTR, ICoreWebView2EnvironmentOptions*,
@@ -110,7 +114,9 @@ struct PageView::State : std::enable_shared_from_this<PageView::State> {
     ComRef<ICoreWebView2Controller> controller;
     ComRef<ICoreWebView2> view;
     bool firstLoadDone = false;
+    bridge::MainFrameNavigations mainFrame;
     std::function<void(std::string)> finished;
+    std::optional<bridge::HandedEdits> handed;  // by the page, at the start of a close
 
     State(App& app, HWND window, std::string secret, WebViewHooks hooks)
         : app(app), window(window), secret(std::move(secret)), hooks(std::move(hooks)), dispatcher(app) {}
@@ -133,9 +139,16 @@ PageView::~PageView() {
 }
 
 Result<void> PageView::create(std::function<void(Result<void>)> done) {
-    const CreateEnvironment createEnvironment = findLoader();
-    if (createEnvironment == nullptr) {
-        return fail("the web view cannot be created: WebView2Loader.dll is not beside the program");
+    auto createEnvironment = state_->hooks.createEnvironment;
+    if (!createEnvironment) {
+        const CreateEnvironment loader = findLoader();
+        if (loader == nullptr) {
+            return fail("the web view cannot be created: WebView2Loader.dll is not beside the program");
+        }
+        createEnvironment = [loader](PCWSTR userDataFolder,
+                                     ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* done) {
+            return loader(nullptr, userDataFolder, nullptr, done);
+        };
     }
     std::weak_ptr<State> weak = state_;
     auto failed = [done](HRESULT result) {
@@ -166,7 +179,7 @@ Result<void> PageView::create(std::function<void(Result<void>)> done) {
                 const HRESULT started = environment->CreateCoreWebView2Controller(state->window, onController.get());
                 return FAILED(started) ? failed(started) : S_OK;
             }));
-    const HRESULT started = createEnvironment(nullptr, userDataFolder().c_str(), nullptr, onEnvironment.get());
+    const HRESULT started = createEnvironment(userDataFolder().c_str(), onEnvironment.get());
     if (FAILED(started)) {
         return fail("the web view cannot be created: " + systemMessage(static_cast<DWORD>(started)));
     }
@@ -349,6 +362,10 @@ HRESULT PageView::State::receive(ICoreWebView2WebMessageReceivedEventArgs* args)
     if (FAILED(args->TryGetWebMessageAsString(&text))) return S_OK;
     const std::wstring message = text ? text : L"";
     ::CoTaskMemFree(text);
+    if (message.starts_with(handedMessage)) {
+        if (finished) handed = bridge::readHandedEdits(toUtf8(message.substr(handedMessage.size())));
+        return S_OK;
+    }
     if (message.starts_with(finishedMessage)) {
         if (auto finish = std::exchange(finished, nullptr)) finish(toUtf8(message.substr(finishedMessage.size())));
         return S_OK;
@@ -360,11 +377,10 @@ HRESULT PageView::State::receive(ICoreWebView2WebMessageReceivedEventArgs* args)
     }
     const auto id = envelope["id"].get<long long>();
     // Reading a call carrying a whole document takes a while: off the window's thread.
-    hooks.spawn([self = shared_from_this(), id, body = envelope["message"].get<std::string>(), pageAddress] {
-        const auto call = bridge::acceptCall(body, pageAddress, self->secret);
-        if (!call) return;  // refused calls get no answer
-        const nlohmann::json reply{
-            {"id", id}, {"answer", bridge::encodeAnswer(self->dispatcher.call(call->method, call->args))}};
+    hooks.spawn([self = shared_from_this(), id, body = envelope["message"].get<std::string>(), pageAddress]() mutable {
+        auto answer = self->dispatcher.answerMessage(std::move(body), pageAddress, self->secret);
+        if (!answer) return;  // refused calls get no answer
+        const nlohmann::json reply{{"id", id}, {"answer", std::move(*answer)}};
         self->hooks.postToWindow(
             [self, reply = reply.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)] {
                 if (self->view) self->view->PostWebMessageAsJson(toWide(reply).c_str());
@@ -377,7 +393,7 @@ HRESULT PageView::State::navigate(ICoreWebView2NavigationStartingEventArgs* args
     wchar_t* uri = nullptr;
     args->get_Uri(&uri);
     const std::string address = takeString(uri);
-    switch (bridge::decideNavigation(asBridgeAddress(address))) {
+    switch (mainFrame.decide(asBridgeAddress(address))) {
         case bridge::NavigationDecision::allow:
             return S_OK;
         case bridge::NavigationDecision::openExternally:
@@ -406,5 +422,7 @@ void PageView::askToFinish(std::function<void(std::string report)> done) {
     state_->finished = std::move(done);
     state_->view->ExecuteScript(beforeCloseScript.c_str(), nullptr);
 }
+
+std::optional<bridge::HandedEdits> PageView::handedAtClose() const { return state_->handed; }
 
 }  // namespace quillion::win

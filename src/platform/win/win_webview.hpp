@@ -3,17 +3,21 @@
 // page served on its one origin, the bridge script and its calls, events, navigation rules,
 // the close path's question to the page, and a crashed page. Window thread only.
 //
-// Built against the SDK headers and compiled, but this machine has no WebView2 runtime to
-// run it with; the tests run everything around it.
+// This machine has no WebView2 runtime: the tests run it under wine against a stand-in
+// of the runtime's interfaces (tests/win/fake_webview2.hpp).
 #include <windows.h>
 
 #include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 
+#include "bridge/close_report.hpp"
 #include "core/app.hpp"
 #include "core/error.hpp"
 #include "core/export/paper_size.hpp"
+
+struct ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler;
 
 namespace quillion::win {
 
@@ -24,6 +28,10 @@ struct WebViewHooks {
     // window's thread; set by the owner to the App's dispatcher and the background work.
     std::function<void(std::function<void()> onBackground)> spawn;
     std::function<bool(std::function<void()> onWindowThread)> postToWindow;
+    // Starts creating the runtime's environment, which it hands to done; empty: the
+    // runtime the loader beside the program finds. The tests put a stand-in here.
+    std::function<HRESULT(PCWSTR userDataFolder, ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* done)>
+        createEnvironment;
 };
 
 class PageView {
@@ -42,6 +50,9 @@ public:
     // The page finishes what it must keep, then done runs (at most once) with the page's
     // report as JSON text (bridge/close_report.hpp); "{}" from a page that reports nothing.
     void askToFinish(std::function<void(std::string report)> done);
+    // The edits no file held at the start of the close, as the page handed them over before
+    // its hook ran; nothing when it handed none (yet).
+    std::optional<bridge::HandedEdits> handedAtClose() const;
     // Prints the page at pageUri in a view beside this one (see win_page_printer.hpp): to a
     // PDF at pdfPath, or through the print dialog; done runs once, on the window's thread.
     void printToPdf(const std::wstring& pageUri, const std::wstring& pdfPath, PaperSize paper,

@@ -174,6 +174,8 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_TIMER:
             if (wParam == closeGraceTimer) {
+                stopCloseGrace();
+                if (events_.closeGraceRanOut) events_.closeGraceRanOut();
                 finishClose();
                 return 0;
             }

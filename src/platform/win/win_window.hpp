@@ -29,6 +29,9 @@ struct WindowEvents {
     // finish up and calls done when it has; the window closes then, or after closeGraceMs
     // at the latest. Without it the window closes at once.
     std::function<void(std::function<void()> done)> askPageToFinish;
+    // closeGraceMs passed before the page called done: the window closes right after this
+    // returns (which may first show a message the user must read).
+    std::function<void()> closeGraceRanOut;
     // The client area changed size (for the web view that fills it).
     std::function<void(RECT client)> resized;
     // A later launch's hand-over arrived (see win_single_instance).

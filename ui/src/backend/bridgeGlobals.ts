@@ -23,6 +23,10 @@ declare global {
     // Called by the desktop shell when the window is asked to close; says what it kept
     // where, or what it could not keep, so that the shell can tell the user.
     quillionBeforeClose?: () => Promise<CloseReport>;
+    // Called by the desktop shell at the start of a close, before the hook above: the edits
+    // no file holds yet, as they would be written. The shell keeps them itself when the hook
+    // has not answered in time (a disk that stopped answering).
+    quillionUnsavedAtClose?: () => { name: string; text: string } | null;
   }
 }
 

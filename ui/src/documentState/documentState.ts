@@ -156,12 +156,15 @@ function load(
   written?: Text,
 ): DocumentState {
   const document = documentFromRecord(record, state.document.id + 1, written);
+  // The editor's own text written and read back (a save, a Save as) keeps the editor's
+  // history; any other text starts a fresh one.
+  const sameText = document.content === state.document.content;
   return {
     ...state,
     document,
     savedContent: document.content,
-    undoDepth: 0,
-    redoDepth: 0,
+    undoDepth: sameText ? state.undoDepth : 0,
+    redoDepth: sameText ? state.redoDepth : 0,
     isRenaming: false,
     renameText: "",
     notice: notice ?? openedNotice(document),
@@ -291,7 +294,7 @@ export function documentReducer(state: DocumentState, action: DocumentAction): D
       const reloaded = load(state, action.record, undefined, action.written);
       // A name typed for the next Save as stays; a file that is not UTF-8 is not rewritten.
       const document = { ...reloaded.document, name: state.document.name, autosaveOff: action.record.lossy === true };
-      return { ...reloaded, document, notice: `Reloaded ${document.name}: it changed on disk` };
+      return { ...reloaded, document, undoDepth: 0, redoDepth: 0, notice: `Reloaded ${document.name}: it changed on disk` };
     }
   }
 }

@@ -73,12 +73,20 @@ export function useLeaving(session: RefObject<DocumentState>, autosave: Autosave
 
   // The desktop shell calls this when the window is asked to close and waits a moment for
   // it; the answer tells the shell where the edits were kept, or why nothing could be.
+  // Right before, it takes the edits no file holds yet, which it keeps itself when that
+  // answer does not come in time (a disk that stopped answering).
   useEffect(() => {
     window.quillionBeforeClose = () => leaving.leave("close");
+    window.quillionUnsavedAtClose = () => {
+      const state = session.current;
+      const edits = unsavedEdits(state.document, isDirty(state), undefined);
+      return edits ? { name: edits.name, text: edits.fileText } : null;
+    };
     return () => {
       delete window.quillionBeforeClose;
+      delete window.quillionUnsavedAtClose;
     };
-  }, [leaving]);
+  }, [leaving, session]);
 
   return leaving;
 }

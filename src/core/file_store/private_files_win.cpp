@@ -1,4 +1,4 @@
-#include "core/system/private_files.hpp"
+#include "core/file_store/private_files.hpp"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "core/system/private_files.hpp"
+#include "core/file_store/private_files.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "core/system/posix_files.hpp"
+#include "core/system/files_posix.hpp"
 #include "core/paths.hpp"
 
 namespace quillion {
