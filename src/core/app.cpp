@@ -3,6 +3,7 @@
 #include <ctime>
 #include <limits>
 
+#include "core/command_line.hpp"
 #include "core/recovery/edited_here_name.hpp"
 #include "core/export/export_format.hpp"
 #include "core/file_store/file_store.hpp"
@@ -100,6 +101,8 @@ void App::OpenFromArgs(const std::vector<std::string>& args, const std::string& 
         } else {
             emit("document:error", opened.error().message);
         }
+    } else if (const std::vector<std::string> refused = notMarkdownFiles(args); !refused.empty()) {
+        emit("document:error", refused.front());
     }
     ShowWindow();
 }

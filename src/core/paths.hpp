@@ -25,6 +25,9 @@ struct FileFilter {
 
 bool isMarkdownPath(std::string_view path);
 
+// A command-line argument without the white space and double quotes around it.
+std::string_view trimArgument(std::string_view text);
+
 // Pure: trims, strips double quotes, makes absolute against workingDirectory, cleans.
 Result<std::string> normalizePath(std::string_view path, PathFlavour flavour,
                                   std::string_view workingDirectory);

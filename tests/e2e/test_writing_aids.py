@@ -30,13 +30,13 @@ class WritingAids(Journey):
         app.key("ctrl+End")
         x11.type_text(app.window, "Cast off now")
         page.wait(page.editor_text, "Log:\nCast off now")
-        app.click('.rail button[title="Save"]')
+        app.click('.rail button[aria-label="Save"]')
         self.wait_for_file(notes, b"Log:\nCast off now")
         app.key("ctrl+z")
         page.wait(page.editor_text, "Log:\nCast off ")
 
         copy = self.home.files / "copy.md"
-        app.click('.rail button[title="Save as"]')
+        app.click('.rail button[aria-label="Save as"]')
         dialog = wait_for(lambda: x11.visible_windows(SAVE_TITLE), what="the save dialog")[0]
         x11.press(dialog, "ctrl+a")
         x11.type_text(dialog, str(copy))
