@@ -65,8 +65,9 @@ install(DIRECTORY ${QUILLION_PACKAGING_DIR}/icons/ DESTINATION ${CMAKE_INSTALL_D
 install(FILES ${QUILLION_PACKAGING_OUT}/quillion.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${QUILLION_PACKAGING_OUT}/copyright ${QUILLION_PACKAGING_OUT}/changelog.gz
         DESTINATION ${QUILLION_DOC_DIR})
-# Debian 12's lintian takes two names in the minified page for misspellings; Debian 13's no
-# longer does, and flags an override it has no use for: only Debian 12's package has them.
+# Debian 12's lintian takes names in the minified page and pieces of sentences for
+# misspellings; Debian 13's no longer does, and flags an override it has no use for: only
+# Debian 12's package has them.
 cmake_host_system_information(RESULT QUILLION_DEBIAN_RELEASE QUERY DISTRIB_VERSION_CODENAME)
 if(QUILLION_DEBIAN_RELEASE STREQUAL "bookworm")
   install(FILES ${QUILLION_PACKAGING_DIR}/lintian-overrides
