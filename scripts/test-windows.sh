@@ -34,5 +34,10 @@ wineboot --init >/dev/null 2>&1
 wineserver -w
 # A server kept running spares every start of wine its own start-up.
 wineserver -p
+# Wine's services (services.exe and the programs it starts) come up with the first program
+# the server runs and stay as long as it does, holding that program's output open: started
+# by a test, they would keep ctest reading its output, waiting for an end that never comes.
+# Started here, they hold nothing of any test.
+wineboot </dev/null >/dev/null 2>&1
 trap 'wineserver -k 2>/dev/null || true' EXIT
 cd "$build" && ctest --output-on-failure --timeout 300 -j"${QUILLION_TEST_JOBS:-$(nproc)}"
