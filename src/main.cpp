@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/app.hpp"
-#include "core/command_line.hpp"
+#include "core/shell/command_line.hpp"
 #include "core/embedded_tree.hpp"
 #include "core/program_files.hpp"
 #include "core/system/local_time.hpp"

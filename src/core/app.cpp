@@ -3,7 +3,7 @@
 #include <ctime>
 #include <limits>
 
-#include "core/command_line.hpp"
+#include "core/shell/command_line.hpp"
 #include "core/recovery/edited_here_name.hpp"
 #include "core/export/export_format.hpp"
 #include "core/file_store/file_store.hpp"

@@ -10,7 +10,7 @@
 #include <webkit/webkit.h>
 
 #include "bridge/gate.hpp"
-#include "core/command_line.hpp"
+#include "core/shell/command_line.hpp"
 #include "core/shell/background_work.hpp"
 #include "platform/gtk/gtk_application.hpp"
 #include "platform/gtk/gtk_automation.hpp"

@@ -1,4 +1,4 @@
-#include "core/command_line.hpp"
+#include "core/shell/command_line.hpp"
 
 namespace quillion {
 
