@@ -50,7 +50,8 @@ public:
     bool WaitForSavesToFinish(std::chrono::steady_clock::time_point deadline);
 
     // The page's calls, bound in bridge/dispatcher.cpp's table, which normalises their
-    // paths. A path that may be none is nothing where the page sent "".
+    // paths. An optional path is none where the page sent "" (a suggestion also where it
+    // names no usable path).
     Result<std::optional<Document>> GetStartupDocument();
     Document NewDocument() const;
     Result<std::optional<Document>> OpenMarkdownDialog();
@@ -69,7 +70,7 @@ public:
     // page asks for it.
     void Quit();
     // Opens the file at path (absolute: a link's target) with the desktop's default program
-    // for it. Fails with a sentence for the user when nothing is there or when the file
+    // for it. Fails with a sentence for the user when path is none, nothing is there or the file
     // would run (a program, a launcher): a link in a document never starts a program.
     Result<void> OpenLinkedFile(const std::optional<NormalPath>& path);
 
@@ -98,8 +99,8 @@ public:
     // Prints html, an export written for path, to a PDF on the locale's paper and puts it at
     // path as WriteExportFile does; nothing is left anywhere when it fails.
     Result<void> ExportPdf(const NormalPath& path, const std::string& html);
-    // The system's print dialog for html, an export written for documentPath ("" for a
-    // document without a file: none); false when the user cancelled.
+    // The system's print dialog for html, an export written for documentPath (none for a
+    // document without a file); false when the user cancelled.
     Result<bool> PrintDocument(const std::optional<NormalPath>& documentPath, const std::string& html);
 
 private:
