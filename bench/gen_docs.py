@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the bench's Markdown documents into OUTDIR: small.md (about 4 KB), 100k.md, 1m.md,
+"""Writes the bench's Markdown documents into OUTDIR: small.md (about 4 KB), 9k.md, 100k.md, 1m.md,
 5m.md, 10m.md and 50m.md, each cut at a section boundary at or just past its size.
 Deterministic: the same bytes on every machine and every run.
     gen_docs.py OUTDIR [NAME ...]
@@ -8,7 +8,7 @@ import os
 import random
 import sys
 
-SIZES = {"small": 4_000, "100k": 100_000, "1m": 1_000_000, "5m": 5_000_000,
+SIZES = {"small": 4_000, "9k": 9_000, "100k": 100_000, "1m": 1_000_000, "5m": 5_000_000,
          "10m": 10_000_000, "50m": 50_000_000}
 
 WORDS = ("editor preview render document markdown file window text line block inline "

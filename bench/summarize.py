@@ -158,6 +158,18 @@ for doc in docs_of(pick("export pdf")):
         "{:.1f}", load=load_of(pdf))
     row("7 export", "tree RSS with the document open (MB)", doc, [r["opened_mb"] for r in pdf], "{:.0f}")
     row("7 export", "tree RSS at its peak while exporting PDF (MB)", doc, [r["peak_mb"] for r in pdf], "{:.0f}")
+    row("7 export", "Quillion: PDF size (KB)", doc, [r["pdf_mb"] * 1024 for r in pdf], "{:.0f}")
+    row("7 export", "fonts pdffonts lists again by the same name", doc, [r["fonts_repeated"] for r in pdf], "{:.0f}",
+        "0", lambda m: m == 0)
+    for peer in ("wkhtmltopdf", "weasyprint"):
+        printed = [r for r in pdf if f"{peer}_mb" in r]
+        if printed:
+            row("7 export", f"{peer}: PDF size of the HTML export (KB)", doc, [r[f"{peer}_mb"] * 1024 for r in printed],
+                "{:.0f}")
+    printed = [r for r in pdf if "size_to_wkhtmltopdf" in r]
+    if printed:
+        row("7 export", "Quillion ÷ wkhtmltopdf, PDF size", doc, [r["size_to_wkhtmltopdf"] for r in printed], "{:.2f}",
+            "≤ 1.5", lambda m: m <= 1.5)
 
 budget_rows = typing_budgets.summarize(records, row, pick, ratios, stat, load_of)
 

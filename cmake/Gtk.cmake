@@ -8,11 +8,13 @@ pkg_check_modules(CAIRO_XLIB REQUIRED IMPORTED_TARGET cairo-xlib)
 # An exported PDF's links: read where its text landed, then write them into the file.
 pkg_check_modules(POPPLER_GLIB REQUIRED IMPORTED_TARGET poppler-glib)
 pkg_check_modules(QPDF REQUIRED IMPORTED_TARGET libqpdf)
+# ... and its fonts cut down to the glyphs the pages draw.
+pkg_check_modules(HARFBUZZ_SUBSET REQUIRED IMPORTED_TARGET harfbuzz-subset)
 
 file(GLOB QUILLION_GTK_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/../src/platform/gtk/*.cpp)
 add_library(quillion_gtk_shell STATIC ${QUILLION_GTK_SOURCES})
 target_link_libraries(quillion_gtk_shell PUBLIC quillion_bridge PkgConfig::GTK4 PkgConfig::WEBKITGTK PkgConfig::EPOXY PkgConfig::CAIRO_XLIB
-                      PkgConfig::POPPLER_GLIB PkgConfig::QPDF)
+                      PkgConfig::POPPLER_GLIB PkgConfig::QPDF PkgConfig::HARFBUZZ_SUBSET)
 # Pinned API level: a call newer than Debian 12's GTK and GLib fails to compile.
 target_compile_definitions(quillion_gtk_shell PUBLIC
   GDK_VERSION_MIN_REQUIRED=GDK_VERSION_4_8

@@ -21,8 +21,9 @@ say() { printf '\033[1m==> %s\033[0m\n' "$*"; }
 run_packages=(
   build-essential cmake pkg-config
   libgtk-4-dev libepoxy-dev libwebkitgtk-6.0-dev libcairo2-dev
-  # An exported PDF's links are placed by its text (Poppler) and written in by qpdf.
-  libpoppler-glib-dev libqpdf-dev
+  # An exported PDF's links are placed by its text (Poppler) and written in by qpdf; its
+  # fonts are cut down to the glyphs it draws by HarfBuzz's subsetter.
+  libpoppler-glib-dev libqpdf-dev libharfbuzz-dev
   nlohmann-json3-dev libsimdjson-dev libexpected-dev
   # The version and release date of the package's files come from packaging/changelog; its
   # manual and changelog are compressed with gzip (no longer essential from Debian 13 on).
@@ -69,8 +70,9 @@ test_packages=(
   lintian desktop-file-utils appstream mmdebstrap man-db xdg-utils
 )
 # The full bench's peer editor; apostrophe imports chardet without depending on it. pandoc:
-# the engine the peer exports with, timed beside Quillion's export.
-bench_packages=(apostrophe python3-chardet pandoc)
+# the engine the peer exports with, timed beside Quillion's export. wkhtmltopdf and
+# weasyprint: the PDF sizes the export's is measured against.
+bench_packages=(apostrophe python3-chardet pandoc wkhtmltopdf weasyprint)
 
 # What one release names or needs differently. Debian 13's GTK (4.18) hands the page's
 # accessibility tree to screen readers, which Debian 12's (4.8) cannot: only there does the

@@ -55,6 +55,16 @@ def links_in(pdf) -> list:
     return [(page, address, text) for (page, text), address in zip(areas, addresses)]
 
 
+def fonts_in(pdf) -> list:
+    """The name of each font pdffonts lists, all of them embedded."""
+    listing = subprocess.run(["pdffonts", str(pdf)], check=True, capture_output=True, text=True).stdout
+    rows = [line.split() for line in listing.splitlines()[2:] if line.strip()]
+    for row in rows:
+        # name, type words..., encoding, emb, sub, uni, object, generation
+        assert row[-5] == "yes", f"{row[0]} is not embedded"
+    return [row[0] for row in rows]
+
+
 class Export(Journey):
     def export(self, app, item: str, title: str) -> None:
         """Chooses item in the rail's Export menu and accepts the name the dialog suggests."""
@@ -83,6 +93,20 @@ class Export(Journey):
         self.assertNotIn("<script", html)
         self.assertNotIn("127.0.0.1", html)
 
+    def test_html_holds_task_lists_and_footnotes(self):
+        folder = self.home.files / "trip"
+        folder.mkdir(parents=True)
+        notes = folder / "packing.md"
+        notes.write_text("# Packing\n\n- [ ] rope\n- [x] sails\n\nLeave at dawn[^tide].\n\n[^tide]: High tide at six.\n")
+        app = self.start_and_settle(str(notes), notice="Opened packing.md")
+        self.export(app, "Export as HTML…", "Export as HTML")
+        app.page.wait(app.page.notice, "Exported packing.html")
+        html = (folder / "packing.html").read_text(encoding="utf-8")
+        self.assertIn('<input class="task-list-item-checkbox" disabled="" type="checkbox"> rope', html)
+        self.assertIn('<input class="task-list-item-checkbox" checked="" disabled="" type="checkbox"> sails', html)
+        self.assertIn('dawn<sup class="footnote-ref"><a href="#fn1" id="fnref1">[1]</a></sup>', html)
+        self.assertRegex(html, r'<section class="footnotes">\n<ol class="footnotes-list">\n<li id="fn1" class="footnote-item"><p>High tide at six\. ')
+
     @unittest.skipUnless(shutil.which("pdftotext") and shutil.which("pdfimages"), "needs poppler-utils")
     def test_pdf_holds_every_heading_in_order_and_the_picture(self):
         folder, app = self.start_notes()
@@ -100,6 +124,12 @@ class Export(Journey):
         # Nothing but the document, its picture folder and the PDF is left in the folder.
         self.assertEqual(sorted(p.name for p in folder.iterdir()), ["img", "notes.md", "notes.pdf"])
         self.assertEqual(links_in(pdf), [(0, "https://example.org/", "link")])
+        # Each font is embedded once, cut down to what the pages draw: a page of text is a
+        # few tens of kilobytes, where each whole font program alone is hundreds.
+        fonts = fonts_in(pdf)
+        self.assertTrue(fonts, "no fonts listed")
+        self.assertEqual(len(fonts), len(set(fonts)), fonts)
+        self.assertLess(pdf.stat().st_size, 150_000)
         ARTIFACTS.mkdir(parents=True, exist_ok=True)
         subprocess.run(["pdftoppm", "-png", "-r", "60", "-f", "1", "-l", "1", str(pdf), str(ARTIFACTS / "quillion-export-pdf")], check=True)
 

@@ -305,9 +305,10 @@ TEST_F(PageViewTest, OutsideAddressesGoToTheSystemsHandlerAndThePageStays) {
     EXPECT_EQ(fake::view(0).navigations, std::vector<std::wstring>{pageAddress});
     EXPECT_EQ(firstLoads, 1);
 
-    // The page's own address may load again (a reload), and is nothing for the system.
+    // Not even the page's own address loads again: a reload would throw the unsaved edits
+    // away. It is nothing for the system either.
     handedToSystem.clear();
-    EXPECT_TRUE(fake::followLink(0, pageAddress));
+    EXPECT_FALSE(fake::followLink(0, pageAddress));
     EXPECT_TRUE(handedToSystem.empty());
     EXPECT_EQ(firstLoads, 1);
 }

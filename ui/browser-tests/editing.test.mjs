@@ -26,8 +26,21 @@ describe("editing in the browser", () => {
     const status = page.locator(".statusbar > span");
     assert.equal(await status.nth(0).textContent(), "Unsaved changes");
     // The count follows typing a moment behind it.
-    await page.locator(".statusbar > span", { hasText: "5 words / 3 lines" }).waitFor();
+    await page.locator(".statusbar > span", { hasText: "4 words / 3 lines" }).waitFor();
     assert.equal(await page.locator(".documentCard > span").textContent(), "Unsaved changes");
+  });
+
+  it("counts words without their markup, Chinese by words, and the selection while one is made", async () => {
+    const { page, editor } = browser.opened;
+    const text = "## Two words\n\n- [ ] buy [rope](https://example.com/rope)\n\n我们今天去公园散步";
+    await setEditorText(editor, text, text.length, text.length);
+    const stats = page.locator(".statusbar > .stats");
+    await page.locator(".statusbar > .stats", { hasText: "9 words / 5 lines" }).waitFor();
+    assert.match(await stats.getAttribute("title"), /^\d+ characters, about 1 minute to read$/);
+    await page.keyboard.press("Shift+Home");
+    await page.locator(".statusbar > .selectionStats", { hasText: "5 words selected" }).waitFor();
+    await page.keyboard.press("End");
+    await page.locator(".statusbar > .selectionStats").waitFor({ state: "detached" });
   });
 
   const commands = [

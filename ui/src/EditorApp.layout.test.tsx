@@ -56,7 +56,7 @@ describe("the window", () => {
     expect(document.querySelector(".previewPane")!.getAttribute("aria-label")).toBe("Markdown preview");
     expect(document.querySelector(".previewPane")!.getAttribute("spellcheck")).toBe("false");
     expect(document.querySelector("article.markdown h1")!.textContent).toBe("Welcome to Quillion");
-    expect(texts(".statusbar > *")).toEqual(["Saved", "24 words / 8 lines"]);
+    expect(texts(".statusbar > *")).toEqual(["Saved", "20 words / 8 lines"]);
     // The editor's library lays its own lines out with inline styles; the page's elements have none.
     expect(document.querySelector("[style]:not(.cm-editor, .cm-editor *)")).toBeNull();
   });

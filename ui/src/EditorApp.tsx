@@ -181,7 +181,7 @@ export function EditorApp() {
           headingsWanted={headingsOpen}
           links={links}
         />
-        <StatusBar dirty={dirty} content={document.content} notice={session.notice} />
+        <StatusBar dirty={dirty} content={document.content} notice={session.notice} editor={editor} />
         {headingsOpen && <HeadingList preview={preview} {...headingList} />}
       </section>
     </main>

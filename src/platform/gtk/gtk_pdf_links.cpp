@@ -13,6 +13,7 @@
 
 #include "core/export/export_format.hpp"
 #include "platform/gtk/gtk_object.hpp"
+#include "platform/gtk/gtk_pdf_fonts.hpp"
 
 namespace quillion::gtk {
 namespace {
@@ -61,17 +62,15 @@ QPDFObjectHandle linkAnnotation(QPDF& pdf, const QPDFObjectHandle::Rectangle& ar
 
 }  // namespace
 
-Result<void> addLinksToPdf(const std::string& pdfPath, const std::vector<DocumentLink>& links) {
-    if (links.empty()) return {};
+Result<void> finishPrintedPdf(const std::string& pdfPath, const std::vector<DocumentLink>& links) {
     std::vector<LinkArea> areas;
-    {
+    if (!links.empty()) {
         // A long document's characters take hundreds of megabytes: gone before qpdf starts.
         auto pages = readPageTexts(pdfPath);
         if (!pages) return tl::unexpected(pages.error());
         areas = findLinkAreas(links, *pages);
     }
-    if (areas.empty()) return {};
-    const std::string linked = pdfPath + ".links";
+    const std::string finished = pdfPath + ".finished";
     try {
         QPDF pdf;
         pdf.processFile(pdfPath.c_str());
@@ -90,18 +89,21 @@ Result<void> addLinksToPdf(const std::string& pdfPath, const std::vector<Documen
             }
             annotations.appendItem(linkAnnotation(pdf, box, area.address));
         }
-        QPDFWriter writer(pdf, linked.c_str());
-        // The pages' streams are copied as they are: nothing to decode and compress again.
+        embedEachFontOnce(pdf);
+        QPDFWriter writer(pdf, finished.c_str());
+        // The printer's compressed streams are copied as they are; the new ones and the
+        // objects between them are compressed.
         writer.setDecodeLevel(qpdf_dl_none);
-        writer.setCompressStreams(false);
+        writer.setCompressStreams(true);
+        writer.setObjectStreamMode(qpdf_o_generate);
         writer.write();
     } catch (const std::exception& error) {
-        std::remove(linked.c_str());
-        return fail(std::string("make the PDF's links clickable: ") + error.what());
+        std::remove(finished.c_str());
+        return fail(std::string("finish the printed PDF: ") + error.what());
     }
-    if (std::rename(linked.c_str(), pdfPath.c_str()) != 0) {
-        std::remove(linked.c_str());
-        return fail("make the PDF's links clickable: could not replace " + pdfPath);
+    if (std::rename(finished.c_str(), pdfPath.c_str()) != 0) {
+        std::remove(finished.c_str());
+        return fail("finish the printed PDF: could not replace " + pdfPath);
     }
     return {};
 }

@@ -60,7 +60,7 @@ Result<void> GtkShell::printToPdf(const std::string& html, const std::string& ba
     if (!links) return windowClosedBeforePdf();
     if (!*links) return tl::unexpected(links->error());
     // Here, off the main thread: a long document's pages take a while to read back.
-    return addLinksToPdf(pdfPath, **links);
+    return finishPrintedPdf(pdfPath, **links);
 }
 
 Result<bool> GtkShell::printWithDialog(const std::string& html, const std::string& baseUri,

@@ -37,6 +37,18 @@ describe("exportHtml", () => {
     expect(articleOf(exported)).toBe(renderPreview(text, exportMediaPlace("/home/ann/notes/notes.md", "/home/ann/notes/notes.html")));
   });
 
+  it("holds task lists as check boxes and footnotes with their notes at the end, across a long document's pieces", () => {
+    const filler = Array.from({ length: 400 }, (_, index) => `Paragraph ${index} of the voyage.`).join("\n\n");
+    const text = `- [ ] buy rope\n- [x] check the sails\n\nWe left at dawn[^tide].\n\n${filler}\n\nBack by night[^moon], as the tide[^tide] allowed.\n\n[^moon]: A full moon.\n\n[^tide]: High tide was at six.`;
+    const article = articleOf(exportHtml(request(text)));
+    expect(article).toContain('<li class="task-list-item"><input class="task-list-item-checkbox" disabled="" type="checkbox"> buy rope</li>');
+    expect(article).toContain('<li class="task-list-item"><input class="task-list-item-checkbox" checked="" disabled="" type="checkbox"> check the sails</li>');
+    expect(article).toContain('dawn<sup class="footnote-ref"><a href="#fn1" id="fnref1">[1]</a></sup>');
+    expect(article).toContain('night<sup class="footnote-ref"><a href="#fn2" id="fnref2">[2]</a></sup>');
+    expect(article).toMatch(/<section class="footnotes">\n<ol class="footnotes-list">\n<li id="fn1" class="footnote-item"><p>High tide was at six\. .*\n<\/li>\n<li id="fn2" class="footnote-item"><p>A full moon\. .*<\/section>\n$/s);
+    expect(article).toBe(renderPreview(text, exportMediaPlace("/home/ann/notes/notes.md", "/home/ann/notes/notes.html")));
+  });
+
   it("is one standalone UTF-8 page in the light theme's tokens, without a script", () => {
     const exported = exportHtml(request(showcase + "\n<script>alert(1)</script>\n"));
     expect(exported.startsWith("<!DOCTYPE html>\n")).toBe(true);

@@ -2,7 +2,7 @@
 import lightTheme from "../styles/lightTheme.css?raw";
 import previewStyle from "../styles/preview.css?raw";
 import { escapeHtml } from "../preview/escapeHtml";
-import { renderDocument } from "../preview/previewDocument";
+import { renderDocument, shownBlocksOf } from "../preview/previewDocument";
 import { exportMediaPlace } from "./exportMedia";
 
 export interface ExportRequest {
@@ -65,7 +65,7 @@ export function exportHtml(
     undefined,
     exportMediaPlace(documentPath, exportPath),
   );
-  const article = rendered.blockHtml.join("");
+  const article = shownBlocksOf(rendered).blocks.join("");
   const title = titleOf(article) || escapeHtml(documentName);
   return (
     `<!DOCTYPE html>\n<html lang="en">\n<head>\n<meta charset="utf-8">\n` +

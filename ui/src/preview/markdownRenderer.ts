@@ -1,10 +1,12 @@
 import MarkdownIt from "markdown-it";
 import parseImage from "markdown-it/lib/rules_inline/image.mjs";
+import taskLists from "markdown-it-task-lists";
+import { type FootnoteEnv, addFootnotes } from "./footnotes";
 import { localMediaAddress, type MediaPlace, writtenAddressAttribute } from "./mediaAddress";
 
 // What a render knows besides the text: where local pictures are served and the document's
 // folder; without it, image addresses stay as written.
-export interface PreviewEnv {
+export interface PreviewEnv extends FootnoteEnv {
   media?: MediaPlace;
   references?: object;
 }
@@ -17,6 +19,11 @@ export const markdownRenderer = new MarkdownIt("default", {
   typographer: true,
   breaks: false,
 });
+
+// Task list items get a check box, shown and not ticked from the preview; footnotes their
+// numbered references and the notes at the end.
+markdownRenderer.use(taskLists);
+addFootnotes(markdownRenderer);
 
 // A picture may name a local file by a file: address where the shell serves local media;
 // links keep refusing them, and so do images everywhere else.

@@ -7,7 +7,7 @@ import { join } from "node:path";
 import spec from "commonmark-spec";
 import { describe, expect, it } from "vitest";
 import { randomEdit, seededRandom } from "../testing/randomEdits";
-import { firstPiece, renderDocument, renderEdit, type PreviewDocument } from "./previewDocument";
+import { firstPiece, renderDocument, renderEdit, shownBlocksOf, type PreviewDocument } from "./previewDocument";
 import { renderPreview } from "./renderPreview";
 import { lineStartsOf } from "./sourceLines";
 import { topLevelBlocks } from "./topLevelBlocks";
@@ -38,8 +38,27 @@ function generatedDocuments(): [string, string][] {
   }
 }
 
+// Footnotes referred to from many blocks, before and after their definitions, some twice,
+// one defined twice and one never referred to, beside task lists.
+const footnotesDocument = [
+  "# Notes[^one]",
+  "First[^two] paragraph, again[^one].",
+  "- [ ] a task[^three]\n- [x] done\n  - [ ] nested[^two]",
+  "[^two]: The second note,\n    on two lines.",
+  "> quoted[^four]",
+  "| a | b[^one] |\n|---|---|\n| c[^three] | d |",
+  "[^one]: The first note.\n\n    Its second paragraph.",
+  "Text `[^one]` in code, and [^none] undefined.",
+  "[^three]: Three, first text.",
+  "[^unused]: Nobody refers to this.",
+  "[^four]: - a list in a note",
+  "[^three]: Three, the text that counts.",
+  "The end[^four].",
+].join("\n\n");
+
 const documents: [string, string][] = [
   ...specDocuments(),
+  ["footnotes and task lists", footnotesDocument],
   ["showcase fixture", readFileSync(join(repoRoot, "ui/browser-tests/fixtures/showcase.md"), "utf8")],
   ...generatedDocuments(),
 ];
@@ -51,7 +70,7 @@ const media = { base: "quillion://local/t0ken/", folder: "/home/me/notes" };
 
 // What a whole render of text gives: the HTML, its blocks, and the state a fresh render keeps.
 function expectSameAsWhole(document: PreviewDocument, text: string, context: string, firstPieceLines = 100) {
-  const html = htmlOf(document);
+  const html = shownBlocksOf(document).blocks;
   const whole = renderPreview(text, media);
   if (html.join("") !== whole) {
     expect.fail(`${context}\n--- text ---\n${JSON.stringify(text)}\n--- incremental ---\n${html.join("")}\n--- whole ---\n${whole}`);
@@ -105,6 +124,15 @@ const reachingEdits: [string, string, string, string][] = [
   ["breaking a definition used above", "[r]\n\n[r]: /u", "]:", "] :"],
   ["joining a definition and the video directive that was its address", "[v]:\n::video[T](t.mp4)\n\n[v]", "]:\n", "]: "],
   ["adding a video before a definition whose label holds one", "x\n\n[r\n::video[T](t.mp4)\nr]: /u\n\n[r\n@ r]", "x", "::video[A](a)\n"],
+  ["referring to a footnote before its first reference", "a[^x] b[^y]\n\nc\n\n[^x]: X\n[^y]: Y", "a", "a[^y]"],
+  ["removing a footnote's first reference", "a[^x] b[^y]\n\nc[^x]\n\n[^x]: X\n[^y]: Y", "[^x] b", " b"],
+  ["defining a footnote referred to above", "a[^x]\n\nb\n\nc", "c", "[^x]: X"],
+  ["breaking a footnote's definition", "a[^x]\n\n[^x]: X", "]:", "] :"],
+  ["editing a note's text", "a[^x]\n\nb\n\n[^x]: X\n\nc", "X", "Xy"],
+  ["editing text after a note defined twice", "a[^x]\n\n[^x]: one\n\n[^x]: two\n\nc", "c", "cc"],
+  ["ending a note by a line that is not indented", "a[^x]\n\n[^x]: X\n\n    more\n\nc", "    more", "more"],
+  ["indenting a definition into another note's list", "a[^x] b[^y]\n\n[^x]: - item\n\n[^y]: Why[^x]\n\nc", "[^y]: Why", "    [^y]: Why"],
+  ["ticking a task", "- [ ] a\n- [ ] b", "[ ] b", "[x] b"],
   ["a CR typed before an LF", "a\n\nb\nc", "b", "b\r"],
   ["an LF typed after a CR", "a\r\rb\rc", "a\r", "a\r\n"],
 ];
@@ -126,9 +154,11 @@ describe("renderDocument", () => {
     ["a definition whose title runs through a heading's underline", "x\n\n[a]: /u \"t\n[b]: /v\nc\n===\nd\ne\"\n\n[a]\n"],
     ["blank lines and definitions only", "\n\n\n[a]: /u\n\n\n[b]: /v\n\n"],
     ["a placeholder before its directive", "@@QUILLION_VIDEO_0@@\n\nx\n\n::video[A](a)\n"],
+    ["footnotes across blocks", footnotesDocument],
+    ["a footnote definition that starts with another", "x[^r][^e]\n\n[^r]:[^e]:\n\t.\n\ny"],
   ])("gives the whole render in pieces of any size for %s", (_case, text) => {
     for (let firstLines = 1; firstLines < 10; firstLines += 1) {
-      expect(renderDocument(text, undefined, firstLines, media).blockHtml.join("")).toBe(renderPreview(text, media));
+      expect(shownBlocksOf(renderDocument(text, undefined, firstLines, media)).blocks.join("")).toBe(renderPreview(text, media));
     }
   });
 
@@ -147,6 +177,35 @@ describe("renderDocument", () => {
     renderDocument(text, (blocks) => void pieces.push(blocks.map((block) => block.html)));
     expect(pieces.length).toBeGreaterThan(1);
     expect(firstPiece(text).map((block) => block.html)).toEqual(pieces[0]);
+  });
+});
+
+describe("footnotes across blocks", () => {
+  // Per shown block: the numbers its references show, and the notes' text in their order.
+  const numbersOf = (document: PreviewDocument) =>
+    shownBlocksOf(document).blocks.map((html) =>
+      html.startsWith("<section") ? [...html.matchAll(/<p>(\w+)/g)].map((match) => match[1]).join(" ") : [...html.matchAll(/>\[(\d+)\]</g)].map((match) => match[1]).join(" "),
+    );
+  const text = "a[^x]\n\nb[^y] c[^x]\n\n[^x]: Ex\n\nd\n\n[^y]: Why";
+
+  it("numbers references by the whole document's first references, however it is cut into pieces", () => {
+    for (const firstLines of [1, 2, 3, 100]) {
+      expect(numbersOf(renderDocument(text, undefined, firstLines)), `pieces of ${firstLines}`).toEqual(["1", "2 1", "", "Ex Why"]);
+    }
+  });
+
+  it.each([
+    ["a reference before the first", "a[^x]", "[^y] a[^x]", ["1 2", "1 2", "", "Why Ex"]],
+    ["the first reference removed", "a[^x]", "a", ["", "1 2", "", "Why Ex"]],
+    ["a note's text edited", "Ex", "Exe", ["1", "2 1", "", "Exe Why"]],
+    ["the definition of a note broken", "[^y]:", "[^y] :", ["1", "1", "", "", "Ex"]],
+  ])("renumbers them after %s", (_case, find, replace, numbers) => {
+    const from = text.indexOf(find);
+    const next = text.slice(0, from) + replace + text.slice(from + find.length);
+    const document = renderDocument(text, undefined, 1, media);
+    const edited = renderEdit(document, next, { from, toA: from + find.length, toB: from + replace.length }) ? document : renderDocument(next, undefined, undefined, media);
+    expect(numbersOf(edited)).toEqual(numbers);
+    expectSameAsWhole(edited, next, _case);
   });
 });
 

@@ -2,7 +2,9 @@
 // blocks it touched. Every result is the HTML renderPreview gives for the whole text,
 // block for block; where an edit's reach cannot be bounded, the whole text is rendered.
 import { narrowSplice, type BlockSplice } from "./blockSplice";
-import { referencesOf, renderTopLevelBlocks, startsAfresh, type References, type RenderedBlock } from "./documentBlocks";
+import { definitionsOf, renderTopLevelBlocks, startsAfresh, type References, type RenderedBlock } from "./documentBlocks";
+import { footnotesBefore, labelsBetween, notesHtmlOf } from "./documentFootnotes";
+import { firstFootnoteState, referTo, type NoteDefinition } from "./footnotes";
 import { figurePlacer, takeOutVideos } from "./renderPreview";
 import { isBlankLine, lineAt, lineStartsOf, updateLineStarts } from "./sourceLines";
 import { spliceInPlace } from "./spliceInPlace";
@@ -18,6 +20,13 @@ export interface PreviewDocument {
   blockStarts: number[];
   blockHtml: string[];
   references: References;
+  // The labels of the footnotes defined anywhere, sorted; the labels each block refers to,
+  // null for none; the definitions, by line; the notes section shown after the blocks, "" for
+  // none.
+  noteLabels: string[];
+  blockNotes: (string[] | null)[];
+  noteDefinitions: NoteDefinition[];
+  notesHtml: string;
   // The lines of the video directives, ascending.
   videoLines: number[];
   // The text holds placeholder text of its own, which can take a directive's figure from
@@ -42,7 +51,8 @@ export function renderDocument(
   media?: MediaPlace,
 ): PreviewDocument {
   const { text: source, figures, videoOffsets } = takeOutVideos(text, 0, media);
-  const references = referencesOf(source);
+  const { references, noteLabels } = definitionsOf(source);
+  const footnotes = firstFootnoteState(noteLabels);
   const starts = lineStartsOf(source);
   // Placeholders leave the lines where they are: a directive's line is the same in both.
   const lineStarts = source === text ? starts : lineStartsOf(text);
@@ -54,6 +64,10 @@ export function renderDocument(
     blockStarts: [],
     blockHtml: [],
     references,
+    noteLabels,
+    blockNotes: [],
+    noteDefinitions: [],
+    notesHtml: "",
     videoLines: videoOffsets.map((offset) => lineAt(lineStarts, offset)),
     typedPlaceholders: text.includes(placeholderText),
     media,
@@ -63,7 +77,7 @@ export function renderDocument(
   while (line < starts.length) {
     const end = Math.min(starts.length, line + size);
     const slice = source.slice(starts[line], end < starts.length ? starts[end] : source.length);
-    const parsed = renderTopLevelBlocks(slice, references, line, media);
+    const { blocks: parsed, definitions } = renderTopLevelBlocks(slice, references, line, media, footnotes);
     // A piece ends before its last block, which may go on past the piece, at the start
     // of a block that nothing before it reads past.
     let keep = parsed.length;
@@ -76,15 +90,36 @@ export function renderDocument(
       }
     }
     const piece = parsed.slice(0, keep).map((block) => ({ ...block, html: placeFigures(block.html) }));
+    const next = keep < parsed.length ? parsed[keep].start : end;
+    const firstBlock = document.blockStarts.length;
+    const firstDefinition = document.noteDefinitions.length;
     for (const block of piece) {
       document.blockStarts.push(block.start);
       document.blockHtml.push(block.html);
+      document.blockNotes.push(block.notes ?? null);
+    }
+    for (const definition of definitions) if (definition.line < next) document.noteDefinitions.push(definition);
+    if (footnotes) {
+      const pieceNotes = { ...document, noteDefinitions: document.noteDefinitions.slice(firstDefinition) };
+      referTo(footnotes, labelsBetween(pieceNotes, firstBlock, document.blockStarts.length, line, next));
     }
     if (onPiece(piece) === false) break;
-    line = keep < parsed.length ? parsed[keep].start : end;
+    line = next;
     size = Math.max(firstLines, Math.min(size * 2, largestPieceLines));
   }
+  document.notesHtml = notesHtmlOf(footnotes, document.noteDefinitions);
   return document;
+}
+
+/** The blocks a preview of document shows and the source line each starts on: the
+ *  document's blocks, then its notes, placed after its last line. */
+export function shownBlocksOf(document: PreviewDocument): { blocks: string[]; lines: number[] } {
+  const blocks = document.notesHtml ? [...document.blockHtml, document.notesHtml] : document.blockHtml.slice();
+  return { blocks, lines: shownLinesOf(document) };
+}
+
+export function shownLinesOf(document: PreviewDocument): number[] {
+  return document.notesHtml ? [...document.blockStarts, document.lineStarts.length] : document.blockStarts;
 }
 
 // The blocks renderDocument gives first, for a document's top to be shown before the rest
@@ -139,6 +174,7 @@ export function renderEdit(document: PreviewDocument, text: string, edit: TextEd
   const kept = Math.max(first, 0);
   const firstVideo = countBelow(document.videoLines, startLine);
   const after = lastStartingBy(blockStarts, lines.lastLineA) + 1;
+  const footnotes = footnotesBefore(document.noteLabels, document, kept, startLine);
 
   for (const reach of reaches) {
     if (reach > widestReach) return undefined;
@@ -148,7 +184,7 @@ export function renderEdit(document: PreviewDocument, text: string, edit: TextEd
     const slice = text.slice(starts[startLine], offsetOf(endLine));
     if (slice.includes(placeholderText)) return undefined;
     const { text: source, figures, videoOffsets } = takeOutVideos(slice, firstVideo, document.media);
-    const parsed = renderTopLevelBlocks(source, document.references, startLine, document.media);
+    const { blocks: parsed, definitions: parsedDefinitions } = renderTopLevelBlocks(source, document.references, startLine, document.media, footnotes);
 
     // Rendering rejoins the old blocks at the first block past the edit that also started
     // a block before it, and from which everything parses as it did. The piece read ends
@@ -174,8 +210,21 @@ export function renderEdit(document: PreviewDocument, text: string, edit: TextEd
     const newRegion = text.slice(starts[startLine], offsetOf(rejoinLine));
     // Compared as markdown-it reads them, placeholders in: a directive inside a definition
     // changes it, and so does the number its placeholder gets.
-    const definitions = (region: string) => referencesOf(takeOutVideos(region, firstVideo).text);
-    if (!sameReferences(definitions(oldRegion), definitions(newRegion))) return undefined;
+    const definitions = (region: string) => definitionsOf(takeOutVideos(region, firstVideo).text);
+    const oldDefinitions = definitions(oldRegion);
+    const newDefinitions = definitions(newRegion);
+    if (!sameReferences(oldDefinitions.references, newDefinitions.references)) return undefined;
+    if (oldDefinitions.noteLabels.join("\n") !== newDefinitions.noteLabels.join("\n")) return undefined;
+    const added = parsed.slice(0, rejoin);
+    // References to footnotes added, removed or reordered number the notes anew, and with
+    // them the references further on.
+    const oldNotes = labelsBetween(document, kept, rejoinOld, startLine, rejoinOldLine);
+    const addedDefinitions = parsedDefinitions.filter((definition) => definition.line < rejoinLine);
+    const newNotes = labelsBetween(
+      { blockStarts: added.map((block) => block.start), blockNotes: added.map((block) => block.notes ?? null), noteDefinitions: addedDefinitions },
+      0, added.length, startLine, rejoinLine,
+    );
+    if (oldNotes.join("\n") !== newNotes.join("\n")) return undefined;
 
     const laterVideos = countBelow(document.videoLines, rejoinOldLine);
     const regionVideos = videoOffsets.map((offset) => lineAt(starts, starts[startLine] + offset)).filter((line) => line < rejoinLine);
@@ -183,14 +232,15 @@ export function renderEdit(document: PreviewDocument, text: string, edit: TextEd
     if (videosChanged && laterVideos < document.videoLines.length) return undefined;
 
     const placeFigures = figurePlacer(figures);
-    const added = parsed.slice(0, rejoin);
     const addedHtml = added.map((block) => placeFigures(block.html));
     const splice = narrowSplice((index) => document.blockHtml[index], kept, rejoinOld - kept, addedHtml);
 
     const removed = rejoinOld - kept;
     spliceInPlace(blockStarts, kept, removed, added.map((block) => block.start));
     spliceInPlace(document.blockHtml, kept, removed, addedHtml);
+    spliceInPlace(document.blockNotes, kept, removed, added.map((block) => block.notes ?? null));
     for (let index = kept + added.length; index < blockStarts.length; index += 1) blockStarts[index] += shift;
+    replaceDefinitions(document, startLine, rejoinOldLine, shift, addedDefinitions);
     document.videoLines = [
       ...document.videoLines.slice(0, firstVideo),
       ...regionVideos,
@@ -199,6 +249,29 @@ export function renderEdit(document: PreviewDocument, text: string, edit: TextEd
     return splice;
   }
   return undefined;
+}
+
+// Puts the definitions of a re-rendered region, old lines [from, oldEnd), in place of the
+// old ones, moving those after it by shift lines; the notes follow where a definition's text
+// changed.
+function replaceDefinitions(document: PreviewDocument, from: number, oldEnd: number, shift: number, added: NoteDefinition[]) {
+  const all = document.noteDefinitions;
+  const first = all.findIndex((definition) => definition.line >= from);
+  const start = first < 0 ? all.length : first;
+  let end = start;
+  while (end < all.length && all[end].line < oldEnd) end += 1;
+  if (end === start && added.length === 0) {
+    for (let index = end; index < all.length; index += 1) all[index] = { ...all[index], line: all[index].line + shift };
+    return;
+  }
+  const textOf = (definitions: NoteDefinition[]) => JSON.stringify(definitions.map(({ label, html, close, notes, hasText }) => [label, html, close, notes, hasText]));
+  const changed = textOf(all.slice(start, end)) !== textOf(added);
+  const later = all.slice(end).map((definition) => ({ ...definition, line: definition.line + shift }));
+  document.noteDefinitions = [...all.slice(0, start), ...added, ...later];
+  if (changed) {
+    const footnotes = footnotesBefore(document.noteLabels, document, document.blockStarts.length, Infinity);
+    document.notesHtml = notesHtmlOf(footnotes, document.noteDefinitions);
+  }
 }
 
 // Whether two pieces of text define the same references. Each piece's first definition of

@@ -71,6 +71,30 @@ describe("createPreviewRenderer", () => {
     expect(workers).toHaveLength(0);
   });
 
+  it("shows a long document's notes after its blocks and follows edits of their references and texts", () => {
+    const { sent, answer, shown, shownLines, renderer } = setUp();
+    const text = `Start[^x].\n\n${long}\n\n[^x]: The note.`;
+    renderer.request(text);
+    vi.runOnlyPendingTimers();
+    answer(sent[0]);
+    const lineCount = text.split("\n").length;
+    expect(shown.at(-1)).toEqual(renderBlocks(text));
+    expect(shown.at(-1)!.at(-1)).toMatch(/^<section class="footnotes">.*The note\./s);
+    expect(shownLines.at(-1)!.at(-1)).toBe(lineCount);
+    const edits = [
+      ["a note's text", text.replace("The note.", "The note, longer.")],
+      ["a second reference", text.replace("Paragraph 7\n", "Paragraph 7[^x]\n").replace("The note.", "The note, longer.")],
+      ["text elsewhere", text.replace("Paragraph 7\n", "Paragraph 7[^x]\n").replace("The note.", "The note, longer.").replace("Paragraph 9\n", "Paragraph nine\n")],
+      ["every reference", text.replace("Start[^x].", "Start.").replace("The note.", "The note, longer.")],
+    ];
+    for (const [what, next] of edits) {
+      renderer.request(next);
+      vi.runOnlyPendingTimers();
+      for (const request of sent) answer(request);
+      expect(shown.at(-1), what).toEqual(renderBlocks(next));
+    }
+  });
+
   it("shows a long document opened its first screen at once, has a worker render it whole and hand it back, then renders its edits on the page's thread", () => {
     const { workers, sent, answer, shown, shownHtml, renderer } = setUp({ shownText: "# Welcome\n\nStart writing." });
     renderer.request(long);

@@ -1,6 +1,6 @@
 import { applySplice } from "./blockSplice";
 import type { MediaPlace } from "./mediaAddress";
-import { firstPiece, renderDocument, renderEdit, type PreviewDocument } from "./previewDocument";
+import { firstPiece, renderDocument, renderEdit, shownBlocksOf, shownLinesOf, type PreviewDocument } from "./previewDocument";
 import type { PreviewRequest, PreviewResult } from "./previewMessages";
 import { renderPreview } from "./renderPreview";
 import { longFromLength, type RenderWorker } from "./renderWorker";
@@ -85,10 +85,13 @@ export function createPreviewRenderer(
     worker = undefined;
   };
 
-  const showHeld = (document: PreviewDocument) => {
+  const hold = (document: PreviewDocument) => {
     held = document;
-    blocks = document.blockHtml.slice();
-    lines = document.blockStarts;
+    ({ blocks, lines } = shownBlocksOf(document));
+  };
+
+  const showHeld = (document: PreviewDocument) => {
+    hold(document);
     show(blocks, lines);
   };
 
@@ -111,9 +114,7 @@ export function createPreviewRenderer(
     retireWorker();
     if (!waiting) return showHeld(data.document);
     // The newest text is rendered as an edit of the document, shown with it.
-    held = data.document;
-    blocks = data.document.blockHtml.slice();
-    lines = data.document.blockStarts;
+    hold(data.document);
     send();
   };
 
@@ -160,12 +161,18 @@ export function createPreviewRenderer(
     const document = held;
     held = undefined;
     if (document && edit && !opened) {
+      const notesBefore = document.notesHtml;
       const splice = renderEdit(document, text, edit, editReach);
       if (splice) {
         held = document;
         sentText = text;
         blocks = applySplice(blocks, splice);
-        lines = document.blockStarts;
+        // The notes follow the blocks, and change where an edit changed a note's text.
+        if (document.notesHtml !== notesBefore) {
+          const notes = document.notesHtml ? [document.notesHtml] : [];
+          blocks = applySplice(blocks, { at: document.blockHtml.length, removed: notesBefore ? 1 : 0, added: notes });
+        }
+        lines = shownLinesOf(document);
         return show(blocks, lines);
       }
     }

@@ -73,7 +73,22 @@ describe("renderPreview: Markdown", () => {
     ["a hard break", "a  \nb", "<p>a<br>\nb</p>\n"],
     ["a thematic break", "---", "<hr>\n"],
     ["strikethrough", "~~x~~", "<p><s>x</s></p>\n"],
-    ["a task item as plain text", "- [ ] do", "<ul>\n<li>[ ] do</li>\n</ul>\n"],
+    ["task items as check boxes that cannot be ticked here", "- [ ] do\n- [x] done\n1. [X] first",
+      '<ul class="contains-task-list">\n<li class="task-list-item"><input class="task-list-item-checkbox" disabled="" type="checkbox"> do</li>\n' +
+      '<li class="task-list-item"><input class="task-list-item-checkbox" checked="" disabled="" type="checkbox"> done</li>\n</ul>\n' +
+      '<ol class="contains-task-list">\n<li class="task-list-item"><input class="task-list-item-checkbox" checked="" disabled="" type="checkbox"> first</li>\n</ol>\n'],
+    ["brackets that are no task", "- [] no\n- [ ]\n- a [ ] b", "<ul>\n<li>[] no</li>\n<li>[ ]</li>\n<li>a [ ] b</li>\n</ul>\n"],
+    ["footnotes numbered by their first reference, their notes at the end", "A[^b] B[^a] C[^b].\n\n[^a]: Ay.\n\n[^b]: Bee.\n\n[^c]: Unused.",
+      '<p>A<sup class="footnote-ref"><a href="#fn1" id="fnref1">[1]</a></sup> B<sup class="footnote-ref"><a href="#fn2" id="fnref2">[2]</a></sup> ' +
+      'C<sup class="footnote-ref"><a href="#fn1" id="fnref1:1">[1]</a></sup>.</p>\n' +
+      '<section class="footnotes">\n<ol class="footnotes-list">\n' +
+      '<li id="fn1" class="footnote-item"><p>Bee. <a href="#fnref1" class="footnote-backref">\u21a9\ufe0e</a> <a href="#fnref1:1" class="footnote-backref">\u21a9\ufe0e</a></p>\n</li>\n' +
+      '<li id="fn2" class="footnote-item"><p>Ay. <a href="#fnref2" class="footnote-backref">\u21a9\ufe0e</a></p>\n</li>\n</ol>\n</section>\n'],
+    ["a footnote reference without a definition, and one in code", "x[^n] `[^a]`\n\n[^a]: A", "<p>x[^n] <code>[^a]</code></p>\n"],
+    ["an inline note as text", "x^[inline]", "<p>x^[inline]</p>\n"],
+    ["a note's markup escaped", "x[^a]\n\n[^a]: <b>&</b>",
+      '<p>x<sup class="footnote-ref"><a href="#fn1" id="fnref1">[1]</a></sup></p>\n<section class="footnotes">\n<ol class="footnotes-list">\n' +
+      '<li id="fn1" class="footnote-item"><p>&lt;b&gt;&amp;&lt;/b&gt; <a href="#fnref1" class="footnote-backref">\u21a9\ufe0e</a></p>\n</li>\n</ol>\n</section>\n'],
     ["a fence's language", "```js\nx\n```", '<pre><code class="language-js">x\n</code></pre>\n'],
     ["typographic replacements", '(c) "quote" it\'s a -- b...', "<p>© “quote” it’s a – b…</p>\n"],
     ["a domain in running text", "see example.com now", '<p>see <a href="http://example.com">example.com</a> now</p>\n'],

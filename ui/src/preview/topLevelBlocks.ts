@@ -1,5 +1,5 @@
 // The elements the renderer writes without a closing tag.
-const voidElements = new Set(["hr", "br", "img"]);
+const voidElements = new Set(["hr", "br", "img", "input"]);
 
 // Cuts the renderer's HTML into its top-level blocks, each with the line break written
 // after it, so that joined again they give the HTML back. It relies on what the renderer

@@ -2,7 +2,7 @@ import type { Text } from "@codemirror/state";
 import { useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { changeBetween, stringOf } from "../text/textVersions";
 import type { MediaPlace } from "./mediaAddress";
-import { renderDocument } from "./previewDocument";
+import { renderDocument, shownBlocksOf } from "./previewDocument";
 import { createPreviewRenderer, type PreviewRenderer } from "./previewRenderer";
 import type { ShownPreview } from "./shownPreview";
 
@@ -20,16 +20,16 @@ export type PreviewBlocks = readonly string[];
 export const usePreviewHtml = typeof Worker === "undefined" ? useInlinePreview : useWorkerPreview;
 
 function useInlinePreview(content: Text, media: MediaPlace | undefined, shown: ShownPreview): PreviewBlocks {
-  const document = useMemo(() => renderDocument(stringOf(content), undefined, undefined, media), [content, media]);
-  useLayoutEffect(() => shown.publish(document.blockHtml, document.blockStarts), [shown, document]);
-  return document.blockHtml;
+  const shownBlocks = useMemo(() => shownBlocksOf(renderDocument(stringOf(content), undefined, undefined, media)), [content, media]);
+  useLayoutEffect(() => shown.publish(shownBlocks.blocks, shownBlocks.lines), [shown, shownBlocks]);
+  return shownBlocks.blocks;
 }
 
 function useWorkerPreview(content: Text, media: MediaPlace | undefined, shown: ShownPreview): PreviewBlocks {
   // The first text is shown at once; the renderer takes every later one.
   const [first] = useState(() => {
-    const document = renderDocument(stringOf(content), undefined, undefined, media);
-    return { content, media, blocks: document.blockHtml, lines: document.blockStarts };
+    const { blocks, lines } = shownBlocksOf(renderDocument(stringOf(content), undefined, undefined, media));
+    return { content, media, blocks, lines };
   });
   const [blocks, setBlocks] = useState<PreviewBlocks>(first.blocks);
   const renderer = useRef<PreviewRenderer>(null);

@@ -1,40 +1,64 @@
 import type { Text } from "@codemirror/state";
-import { isWhiteSpace } from "./whiteSpace";
+import { countText, type LineCount } from "./wordCount";
 
-// Counted in one pass without building a list of the words or lines.
-export function documentStats(text: string): string {
+/** What the status bar tells of a text or a selection. */
+export interface TextStats extends LineCount {
+  lines: number;
+}
+
+function linesOf(text: string): number {
   let lines = 1;
   for (let at = text.indexOf("\n"); at >= 0; at = text.indexOf("\n", at + 1)) lines += 1;
-  return `${countWords(text)} words / ${lines} lines`;
+  return lines;
 }
 
-function countWords(text: string): number {
-  let words = 0;
-  let inWord = false;
-  for (let i = 0; i < text.length; i += 1) {
-    const space = isWhiteSpace[text.charCodeAt(i)] === 1;
-    if (!space && !inWord) words += 1;
-    inWord = !space;
-  }
-  return words;
+export function statsOf(text: string): TextStats {
+  return { ...countText(text), lines: linesOf(text) };
 }
 
-// Words per piece of the editor's text. Its pieces are shared between versions of the text
-// and hold whole lines, with a line break between neighbours, so a piece's words never run
-// into the next one's: after an edit only the pieces on the path to it are counted again.
-const wordsOfPiece = new WeakMap<Text, number>();
+/** The status bar's count text. */
+export function statsText({ words, lines }: TextStats): string {
+  return `${words} words / ${lines} lines`;
+}
 
-function wordsIn(piece: Text): number {
-  const known = wordsOfPiece.get(piece);
+export function documentStats(text: string): string {
+  return statsText(statsOf(text));
+}
+
+// Counts per piece of the editor's text. Its pieces are shared between versions of the text
+// and hold whole lines, with a line break between neighbours, and a line is counted on its
+// own: after an edit only the pieces on the path to it are counted again.
+const countOfPiece = new WeakMap<Text, LineCount>();
+
+function countIn(piece: Text): LineCount {
+  const known = countOfPiece.get(piece);
   if (known !== undefined) return known;
-  const words = piece.children
-    ? piece.children.reduce((sum, child) => sum + wordsIn(child), 0)
-    : countWords(piece.sliceString(0));
-  wordsOfPiece.set(piece, words);
-  return words;
+  let count: LineCount;
+  if (piece.children) {
+    count = { words: 0, characters: 0 };
+    for (const child of piece.children) {
+      const part = countIn(child);
+      count.words += part.words;
+      count.characters += part.characters;
+    }
+  } else {
+    count = countText(piece.sliceString(0));
+  }
+  countOfPiece.set(piece, count);
+  return count;
 }
 
-/** documentStats of the editor's text, at the cost of what changed since the last count. */
-export function editorTextStats(text: Text): string {
-  return `${wordsIn(text)} words / ${text.lines} lines`;
+/** statsOf the editor's text, at the cost of what changed since the last count. */
+export function editorTextStats(text: Text): TextStats {
+  return { ...countIn(text), lines: text.lines };
+}
+
+// A minute of reading, in words: a common figure for reading prose on a screen.
+const wordsPerMinute = 230;
+
+/** How long the words take to read, as the status bar says it. */
+export function readingTime(words: number): string {
+  if (words === 0) return "nothing to read";
+  const minutes = Math.ceil(words / wordsPerMinute);
+  return minutes === 1 ? "about 1 minute to read" : `about ${minutes} minutes to read`;
 }
