@@ -71,8 +71,9 @@ test_packages=(
 )
 # The full bench's peer editor; apostrophe imports chardet without depending on it. pandoc:
 # the engine the peer exports with, timed beside Quillion's export. wkhtmltopdf and
-# weasyprint: the PDF sizes the export's is measured against.
-bench_packages=(apostrophe python3-chardet pandoc wkhtmltopdf weasyprint)
+# weasyprint: the PDF sizes the export's is measured against (Debian 13 has no wkhtmltopdf:
+# see release_bench_packages).
+bench_packages=(apostrophe python3-chardet pandoc weasyprint)
 
 # What one release names or needs differently. Debian 13's GTK (4.18) hands the page's
 # accessibility tree to screen readers, which Debian 12's (4.8) cannot: only there does the
@@ -81,6 +82,12 @@ release_packages() {  # codename: its extra test packages
   case "$1" in
     bookworm) ;;
     trixie) echo at-spi2-core python3-pyatspi ;;
+  esac
+}
+release_bench_packages() {  # codename: its extra bench packages
+  case "$1" in
+    bookworm) echo wkhtmltopdf ;;
+    trixie) ;;
   esac
 }
 os_release() { (. /etc/os-release && echo "${VERSION_CODENAME:-}"); }
@@ -111,7 +118,7 @@ esac
 packages=("${run_packages[@]}")
 # shellcheck disable=SC2207  # one word a package
 ((tests)) && packages+=("${test_packages[@]}" $(release_packages "$release"))
-((bench)) && packages+=("${bench_packages[@]}")
+((bench)) && packages+=("${bench_packages[@]}" $(release_bench_packages "$release"))
 
 if ((list)); then
   printf '%s\n' "${packages[@]}" "${node_packages[@]}"

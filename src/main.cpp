@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/app.hpp"
+#include "core/command_line.hpp"
 #include "core/embedded_tree.hpp"
 #include "core/program_files.hpp"
 #include "core/system/local_time.hpp"
@@ -31,6 +32,15 @@ void logLine(const std::string& text) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args = quillion::commandLineArguments(argc, argv);
+    const quillion::CommandLine command = quillion::readCommandLine(args);
+    if (command.action == quillion::CommandLineAction::help) {
+        std::fputs(quillion::helpText().c_str(), stdout);
+        return 0;
+    }
+    if (command.action == quillion::CommandLineAction::unknownOption) {
+        std::fprintf(stderr, "%s\n", quillion::unknownOptionText(command.option).c_str());
+        return 2;
+    }
     const quillion::EmbeddedTree embedded(quillion::programFiles());
     auto app = quillion::App::New(embedded, args);
     if (!app) {

@@ -3,6 +3,7 @@
 #include <ctime>
 #include <limits>
 
+#include "core/command_line.hpp"
 #include "core/recovery/edited_here_name.hpp"
 #include "core/export/export_format.hpp"
 #include "core/file_store/file_store.hpp"
@@ -94,6 +95,8 @@ void App::OpenFromArgs(const std::vector<std::string>& args, const std::string& 
         } else {
             emit("document:error", opened.error().message);
         }
+    } else if (const std::vector<std::string> refused = notMarkdownFiles(args); !refused.empty()) {
+        emit("document:error", refused.front());
     }
     ShowWindow();
 }
@@ -210,11 +213,11 @@ std::pair<std::string, std::string> App::dialogPlace(const std::optional<NormalP
 }
 
 Result<void> App::OpenLinkedFile(const std::optional<NormalPath>& path) {
-    Shell* shell = ctx_.load();
-    if (shell == nullptr) return fail("application is not ready");
+    const auto shell = readyShell();
+    if (!shell) return tl::unexpected(shell.error());
     if (!path) return fail("the link names no file");
     if (auto checked = checkLinkedFile(path->text()); !checked) return checked;
-    return shell->openWithDefaultProgram(path->text());
+    return (*shell)->openWithDefaultProgram(path->text());
 }
 
 void App::Quit() {

@@ -24,10 +24,6 @@ std::string_view trimQuotes(std::string_view text) {
     return text.substr(first, last - first + 1);
 }
 
-std::string_view trimArgument(std::string_view text) {
-    return trimQuotes(trimWhiteSpace(text));
-}
-
 bool isSeparator(char c, PathFlavour flavour) {
     return c == '/' || (flavour == PathFlavour::windows && c == '\\');
 }
@@ -143,6 +139,10 @@ std::string joinWindows(std::string_view path, std::string_view workingDirectory
 }
 
 }  // namespace
+
+std::string_view trimArgument(std::string_view text) {
+    return trimQuotes(trimWhiteSpace(text));
+}
 
 bool isMarkdownPath(std::string_view path) {
     for (std::size_t i = path.size(); i-- > 0;) {

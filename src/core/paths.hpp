@@ -30,6 +30,9 @@ bool isBlankPath(std::string_view path);
 
 class NormalPath;
 
+// A command-line argument without the white space and double quotes around it.
+std::string_view trimArgument(std::string_view text);
+
 // Pure: trims, strips double quotes, makes absolute against workingDirectory, cleans.
 Result<NormalPath> normalizePath(std::string_view path, PathFlavour flavour,
                                  std::string_view workingDirectory);

@@ -114,8 +114,6 @@ TEST(PageContract, ThePagesBackendAndTheDispatchersTableDeclareTheSameCalls) {
         }
     }
     for (const auto& [name, parameters] : table) {
-        // The window tests' probe page closes the window through it; the real page never does.
-        if (name == "Quit") continue;
         EXPECT_TRUE(page.contains(name)) << "the dispatcher binds " << name << ", which the page never calls";
     }
 }

@@ -332,10 +332,20 @@ TEST_F(AppTest, SecondLaunchReportsAFailureAsAnEvent) {
     EXPECT_EQ(shell.windowCalls, (std::vector<std::string>{"show", "restore"}));
 }
 
-TEST_F(AppTest, SecondLaunchWithoutMarkdownOnlyRaisesTheWindow) {
+TEST_F(AppTest, SecondLaunchWithoutAFileOnlyRaisesTheWindow) {
     app->Startup(&shell);
-    app->OpenFromArgs({"readme.txt", "-v"});
+    app->OpenFromArgs({});
     EXPECT_TRUE(shell.events.empty());
+    EXPECT_EQ(shell.windowCalls, (std::vector<std::string>{"show", "restore"}));
+}
+
+TEST_F(AppTest, SecondLaunchWithAFileThatIsNotMarkdownSaysSoAndRaisesTheWindow) {
+    app->Startup(&shell);
+    app->OpenFromArgs({"readme.txt", "notes.txt"});
+    ASSERT_EQ(shell.events.size(), 1u);
+    EXPECT_EQ(shell.events[0].name, "document:error");
+    EXPECT_EQ(shell.events[0].payload,
+              "readme.txt is not a Markdown file: Quillion opens files ending in .md, .markdown, .mdown or .mkd");
     EXPECT_EQ(shell.windowCalls, (std::vector<std::string>{"show", "restore"}));
 }
 

@@ -18,7 +18,8 @@ import x11  # noqa: E402
 
 APP = os.environ.get("QUILLION_APP", "")
 ARTIFACTS = Path(os.environ.get("QUILLION_TEST_ARTIFACTS", "/tmp/quillion-test-artifacts"))
-TITLE = "Quillion"
+# The window's title names the document: "notes.md — Quillion", "• Untitled — Quillion".
+TITLE = r"^(.* )?Quillion$"
 # The page writes a file or a draft this long after the last change.
 AUTOSAVE_DELAY = 1.4
 
@@ -72,7 +73,7 @@ class Page:
 
     def recent_files(self) -> list[str]:
         """The recent list as the rail shows it (each entry's tooltip is its full path)."""
-        return self.run("[...document.querySelectorAll('.recentList button')].map((b) => b.title)")
+        return self.run("[...document.querySelectorAll('.recentList button:not(.forgetRecent)')].map((b) => b.title)")
 
     def stored(self, key: str):
         text = self.run(f"localStorage.getItem({json.dumps(key)})")
@@ -161,7 +162,7 @@ class Journey(unittest.TestCase):
             self.addCleanup(self._show_output, self.home, process)
 
             def shown():
-                return process.poll() is not None or x11.visible_windows(TITLE)
+                return process.poll() is not None or x11.visible_windows_matching(TITLE)
             windows = wait_for(shown, 60, what="a visible window titled Quillion")
             if process.poll() is None:
                 window = windows[0]

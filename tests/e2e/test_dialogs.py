@@ -19,7 +19,7 @@ class FileDialogs(Journey):
 
     def save_as_typing(self, app, name: str) -> int:
         """Opens Save as, types name over the proposed one and presses Enter; returns the dialog."""
-        app.click('.rail button[title="Save as"]')
+        app.click('.rail button[aria-label="Save as"]')
         dialog = self.dialog(SAVE_TITLE)
         x11.press(dialog, "ctrl+a")
         x11.type_text(dialog, name)
@@ -39,7 +39,7 @@ class FileDialogs(Journey):
         other = self.home.write("folder/other.md", "# Other\n\nfrom the dialog\n")
         app = self.start_and_settle(str(first), notice="Opened first.md")
 
-        app.click('.rail button[title="Open"]')
+        app.click('.rail button[aria-label="Open"]')
         dialog = self.dialog(OPEN_TITLE)
         # Typing a path opens the dialog's location entry.
         x11.press(dialog, "ctrl+l")
@@ -58,7 +58,7 @@ class FileDialogs(Journey):
         # The dialog itself refuses a folder that does not exist, so the folder is made first.
         (self.home.files / "copies").mkdir()
         copy = self.home.files / "copies" / "copy"
-        app.click('.rail button[title="Save as"]')
+        app.click('.rail button[aria-label="Save as"]')
         dialog = self.dialog(SAVE_TITLE)
         x11.press(dialog, "ctrl+a")
         x11.type_text(dialog, str(copy))
@@ -80,7 +80,7 @@ class FileDialogs(Journey):
 
         for button, title in (("Open", OPEN_TITLE), ("Save as", SAVE_TITLE)):
             with self.subTest(title):
-                app.click(f'.rail button[title="{button}"]')
+                app.click(f'.rail button[aria-label="{button}"]')
                 x11.press(self.dialog(title), "Escape")
                 self.dialog_closed(title)
                 app.page.wait(app.page.notice, "Autosaved first.md", timeout=2)

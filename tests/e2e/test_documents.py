@@ -34,7 +34,10 @@ class FileOnTheCommandLine(Journey):
     def test_ctrl_s_saves_and_ctrl_z_ctrl_y_step_through_the_history(self):
         notes = self.home.write("notes.md", "start\n")
         app = self.start_and_settle(str(notes), notice="Opened notes.md")
-        app.type_into_editor("ab")
+        # Two keys apart by more than a pause: each is a step of its own.
+        app.type_into_editor("a")
+        time.sleep(0.7)
+        app.type_into_editor("b")
 
         steps = [("ctrl+z", "start\na"), ("ctrl+z", "start\n"), ("ctrl+z", "start\n"),
                  ("ctrl+y", "start\na"), ("ctrl+y", "start\nab"), ("ctrl+y", "start\nab")]
@@ -47,10 +50,9 @@ class FileOnTheCommandLine(Journey):
         app.page.wait(app.page.notice, "Saved notes.md")
         self.assertEqual(notes.read_bytes(), b"start\nabc")
         self.assertEqual(app.page.state(), "Saved")
-        # A save starts a new history: nothing is left to undo.
+        # A save keeps the history: undo takes back what was typed before it.
         app.key("ctrl+z")
-        time.sleep(0.5)
-        self.assertEqual(app.page.editor_text(), "start\nabc")
+        app.page.wait(app.page.editor_text, "start\nab")
 
 
 if __name__ == "__main__":

@@ -49,7 +49,7 @@ class EditorInput(Journey):
         ARTIFACTS.mkdir(parents=True, exist_ok=True)
         x11.settled_screenshot(app.window, ARTIFACTS / "forty-tabs-then-letters.png")
 
-        app.click('.rail button[title="Save"]')
+        app.click('.rail button[aria-label="Save"]')
         self.wait_for_file(notes, indented.encode())
         page.wait(lambda: page.run("document.activeElement?.matches('.editorPane .cm-content')"), True)
         x11.type_text(app.window, " d")

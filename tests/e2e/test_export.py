@@ -68,7 +68,7 @@ def fonts_in(pdf) -> list:
 class Export(Journey):
     def export(self, app, item: str, title: str) -> None:
         """Chooses item in the rail's Export menu and accepts the name the dialog suggests."""
-        app.click('.rail button[title="Export"]')
+        app.click('.rail button[aria-label="Export"]')
         app.page.wait(lambda: app.page.run(f"[...document.querySelectorAll('[role=menuitem]')].some((b) => b.textContent === '{item}')"), True)
         app.click(f'.exportMenuItems button:nth-child({2 if "HTML" in item else 3})')
         dialog = wait_for(lambda: x11.visible_windows(title), what=f'the dialog "{title}"')[0]
@@ -150,7 +150,7 @@ class Export(Journey):
 
     def test_the_menu_opens_under_export(self):
         _, app = self.start_notes()
-        app.click('.rail button[title="Export"]')
+        app.click('.rail button[aria-label="Export"]')
         app.page.wait(lambda: app.page.run("document.querySelectorAll('[role=menuitem]').length"), 3)
         ARTIFACTS.mkdir(parents=True, exist_ok=True)
         x11.settled_screenshot(app.window, ARTIFACTS / "quillion-export-menu.png")

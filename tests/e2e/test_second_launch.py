@@ -23,7 +23,7 @@ class SecondLaunch(Journey):
         self.assertEqual(app.page.editor_text(), "# Second\n\nHanded over.\n")
         self.assertEqual(app.page.recent_files(), [str(second), str(first)])
         self.assertEqual(app.page.stored("quillion-recent"), [str(second), str(first)])
-        self.assertEqual(x11.visible_windows(TITLE), [app.window])
+        self.assertEqual(x11.visible_windows_matching(TITLE), [app.window])
         self.assertIsNone(app.process.poll())
 
     def test_a_missing_file_shows_the_system_error_and_keeps_the_document(self):

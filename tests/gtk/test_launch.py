@@ -84,16 +84,18 @@ class SecondLaunch(WindowCase):
         return status, time.monotonic() - started
 
     def test_hands_its_document_over(self):
-        # (what the second launch is given, its working folder, what the first instance hears)
+        # (what the second launch is given, its working folder, what the first instance hears:
+        # the path opened or the error's words)
         self.home.write("second.md", "# Second\n")
         self.home.write("elsewhere/relative.md", "# In the launch's own folder\n")
         self.home.write("relative.md", "# In the first instance's folder\n")
         cases = [
-            (["-v", "notes.txt", str(self.home.files / "second.md")], None,
+            (["notes.txt", str(self.home.files / "second.md")], None,
              "opened", str(self.home.files / "second.md")),
             (["relative.md"], self.home.files / "elsewhere",
              "opened", str(self.home.files / "elsewhere" / "relative.md")),
-            (["missing.md"], None, "error", None),
+            (["missing.md"], None, "error", "missing.md"),
+            (["readme.txt"], None, "error", "readme.txt is not a Markdown file"),
         ]
         first, window, loaded = self.start_with_document()
         for args, cwd, kind, path in cases:
@@ -110,12 +112,12 @@ class SecondLaunch(WindowCase):
                                      open(path).read())
                     self.assertIsInstance(entry["document"]["size"], int)
                 else:
-                    self.assertIn("missing.md", entry["text"])
+                    self.assertIn(path, entry["text"])
         self.assertIsNone(first.poll())
 
-    def test_without_a_markdown_file_only_raises_the_window(self):
+    def test_without_a_file_only_raises_the_window(self):
         first, window, loaded = self.start_with_document()
-        status, seconds = self.second_launch("-v", "/p", "readme.txt")
+        status, seconds = self.second_launch()
         self.assertEqual(status, 0)
         # The page confirms it is alive only after the hand-over was taken.
         time.sleep(1)

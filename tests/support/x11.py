@@ -22,8 +22,12 @@ def _on_display(command: list[str], check: bool = True) -> subprocess.CompletedP
 
 
 def visible_windows(name: str) -> list[int]:
-    result = _on_display(["xdotool", "search", "--onlyvisible", "--name", f"^{re.escape(name)}$"],
-                         check=False)
+    return visible_windows_matching(f"^{re.escape(name)}$")
+
+
+def visible_windows_matching(pattern: str) -> list[int]:
+    """The visible windows whose title matches the extended regular expression pattern."""
+    result = _on_display(["xdotool", "search", "--onlyvisible", "--name", pattern], check=False)
     return [int(line) for line in result.stdout.split()]
 
 
@@ -70,6 +74,20 @@ def text_property(window: int, name: str) -> list[str]:
     result = _on_display(["xprop", "-id", str(window), name], check=False)
     _, equals, value = result.stdout.partition("=")
     return re.findall(r'"((?:[^"\\]|\\.)*)"', value) if equals else []
+
+
+def title(window: int) -> str:
+    """The window's title as a taskbar reads it (_NET_WM_NAME, in UTF-8)."""
+    result = _on_display(["xprop", "-id", str(window), "-notype", "_NET_WM_NAME"], check=False)
+    _, equals, value = result.stdout.partition("=")
+    found = re.search(r'"((?:[^"\\]|\\.)*)"', value) if equals else None
+    if not found:
+        return ""
+    # xprop writes the bytes its locale cannot show as octal escapes.
+    text = re.sub(r"\\([0-7]{3})", lambda m: chr(int(m.group(1), 8)), found.group(1))
+    if all(ord(c) < 256 for c in text):
+        text = text.encode("latin-1").decode("utf-8", "replace")
+    return text
 
 
 def screenshot(window: int, path, screen: bool = False) -> None:

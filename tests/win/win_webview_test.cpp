@@ -305,11 +305,13 @@ TEST_F(PageViewTest, OutsideAddressesGoToTheSystemsHandlerAndThePageStays) {
     EXPECT_EQ(fake::view(0).navigations, std::vector<std::wstring>{pageAddress});
     EXPECT_EQ(firstLoads, 1);
 
-    // Not even the page's own address loads again: a reload would throw the unsaved edits
-    // away. It is nothing for the system either.
+    // Once loaded, the page is never replaced, not even by its own address (a reload) or
+    // another of the program's (a relative link in a document), and neither is for the system.
     handedToSystem.clear();
     EXPECT_FALSE(fake::followLink(0, pageAddress));
+    EXPECT_FALSE(fake::followLink(0, L"https://app.quillion.invalid/other.md"));
     EXPECT_TRUE(handedToSystem.empty());
+    EXPECT_EQ(fake::view(0).navigations, std::vector<std::wstring>{pageAddress});
     EXPECT_EQ(firstLoads, 1);
 }
 

@@ -140,7 +140,8 @@ describe("editing in the browser", () => {
     assert.ok(await redo.isDisabled());
 
     await setEditorText(editor, "");
-    await editor.pressSequentially("ab");
+    // Two keys apart by more than a pause, so each is a step of its own.
+    await editor.pressSequentially("ab", { delay: 700 });
     assert.ok(await undo.isEnabled());
     assert.ok(await redo.isDisabled());
 

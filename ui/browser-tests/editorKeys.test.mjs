@@ -20,6 +20,15 @@ const keys = [
   { name: "Home in a right-to-left line goes to its logical start", text: "שלום hello", at: 10, press: "Home", type: "!", result: "!שלום hello" },
   { name: "Home on a wrapped line of 22,500 characters stays in that line", text: `intro\n${longLine}`, at: 6 + longLine.length, press: "Home", type: "!", result: `intro\n!${longLine}` },
   { name: "Backspace in leading spaces deletes one space", text: "    x", at: 4, press: "Backspace", type: "", result: "   x" },
+  { name: "Enter after a bullet starts the next one", text: "- Marlin", at: 8, press: "Enter", type: "Tuna", result: "- Marlin\n- Tuna" },
+  { name: "Enter in a numbered list numbers the new item and the ones below", text: "1. Cast off\n2. Sail", at: 11, press: "Enter", type: "Row", result: "1. Cast off\n2. Row\n3. Sail" },
+  { name: "Enter on an empty item ends the list without a mark", text: "- a\n- ", at: 6, press: "Enter", type: "x", result: "- a\nx" },
+  { name: "Enter in a fenced block puts a bare line break", text: "```\n- code\n```", at: 10, press: "Enter", type: "x", result: "```\n- code\nx\n```" },
+  { name: "Tab indents a list item under the one above", text: "- a\n- b", at: 7, press: "Tab", type: "", result: "- a\n  - b" },
+  { name: "Tab in a table lines its pipes up and goes to the next cell", text: "| a | b |\n|-|-|\n| c | d |", at: 3, press: "Tab", type: "x", result: "| a   | xb   |\n| --- | --- |\n| c   | d   |" },
+  { name: "Tab nests a numbered item under the text of the one above", text: "1. a\n2. b", at: 9, press: "Tab", type: "", result: "1. a\n   2. b" },
+  { name: "Shift+Tab takes a nested numbered item back out", text: "1. a\n   2. b", at: 12, press: "Shift+Tab", type: "", result: "1. a\n2. b" },
+  { name: "Shift+Tab outdents a nested list item", text: "- a\n  - b", at: 9, press: "Shift+Tab", type: "", result: "- a\n- b" },
 ];
 
 describe("editor keys in the browser", () => {
@@ -62,13 +71,53 @@ describe("editor keys in the browser", () => {
     assert.equal(await editorText(page), "# New");
   });
 
+  it("undoes a sentence typed without a pause a word at a time", async () => {
+    const { page, editor } = browser.opened;
+    await startWith(editor, "Log: ", 5);
+    await page.keyboard.type("Cast off now");
+    const steps = [];
+    for (let i = 0; i < 3; i += 1) {
+      await page.keyboard.press("Control+z");
+      steps.push(await editorText(page));
+    }
+    assert.deepEqual(steps, ["Log: Cast off ", "Log: Cast ", "Log: "]);
+  });
+
+  it("wraps a selected word in the mark typed over it", async () => {
+    const { page, editor } = browser.opened;
+    await startWith(editor, "a rope b", 2);
+    await page.keyboard.press("Shift+ArrowRight");
+    for (let i = 0; i < 3; i += 1) await page.keyboard.press("Shift+ArrowRight");
+    await page.keyboard.type("**");
+    assert.equal(await editorText(page), "a **rope** b");
+    await page.keyboard.type("[");
+    assert.equal(await editorText(page), "a **[rope]** b");
+  });
+
+  for (const [pasted, result] of [
+    ["https://example.org/rope", "a [rope](https://example.org/rope) b"],
+    ["just words", "a just words b"],
+  ]) {
+    it(`pastes ${JSON.stringify(pasted)} onto a selected word`, async () => {
+      const { page, editor } = browser.opened;
+      await startWith(editor, "a rope b", 2);
+      for (let i = 0; i < 4; i += 1) await page.keyboard.press("Shift+ArrowRight");
+      await editor.evaluate((content, text) => {
+        const clipboardData = new DataTransfer();
+        clipboardData.setData("text/plain", text);
+        content.dispatchEvent(new ClipboardEvent("paste", { clipboardData, bubbles: true, cancelable: true }));
+      }, pasted);
+      assert.equal(await editorText(page), result);
+    });
+  }
+
   for (const redo of ["Control+y", "toolbar"]) {
     it(`puts the caret after the text brought back by Redo (${redo}), as after an edit`, async () => {
       const { page, editor } = browser.opened;
       await startWith(editor, "one ", 4);
       await page.keyboard.type("two");
       await page.keyboard.press("Control+z");
-      assert.equal(await editorText(page), "one tw");
+      assert.equal(await editorText(page), "one ");
       if (redo === "toolbar") await toolbarButton(page, "Redo").click();
       else await page.keyboard.press(redo);
       assert.equal(await editorText(page), "one two");

@@ -10,7 +10,7 @@ const focusNow = (page) =>
     const active = document.activeElement;
     const box = active?.getBoundingClientRect();
     return {
-      name: `${active?.tagName.toLowerCase()}${active?.className ? `.${String(active.className).split(" ")[0]}` : ""}[${active?.getAttribute("title") ?? active?.textContent?.slice(0, 20) ?? ""}]`,
+      name: `${active?.tagName.toLowerCase()}${active?.className ? `.${String(active.className).split(" ")[0]}` : ""}[${active?.getAttribute("aria-label") ?? active?.getAttribute("title") ?? active?.textContent?.slice(0, 20) ?? ""}]`,
       nowhere: !active || active === document.body || active === document.documentElement,
       shown: Boolean(box && box.width > 0 && box.height > 0),
       inEditor: active?.matches(".editorPane .cm-content") ?? false,
@@ -57,6 +57,29 @@ describe("the keyboard focus", () => {
     assert.match(await editorText(page), /xyz/);
   });
 
+  it("moves between the rail, the editor and the preview with F6 and Shift+F6, and the preview then scrolls by keys", async () => {
+    const { page, editor } = browser.opened;
+    await setEditorText(editor, Array.from({ length: 200 }, (_, line) => `Line ${line}\n`).join("\n"), 0);
+    const pane = () => page.evaluate(() => ["rail", "editorPane", "previewPane"].find((name) => document.activeElement?.closest(`.${name}`)) ?? document.activeElement?.tagName);
+    const visited = [];
+    for (let press = 0; press < 4; press += 1) {
+      await page.keyboard.press("F6");
+      visited.push(await pane());
+    }
+    assert.deepEqual(visited, ["previewPane", "rail", "editorPane", "previewPane"]);
+    // The preview follows the text a moment later: it must have something to scroll.
+    await page.waitForFunction(() => {
+      const preview = document.querySelector(".previewPane");
+      return preview.scrollHeight > preview.clientHeight * 2;
+    });
+    const scrolled = () => page.evaluate(() => document.querySelector(".previewPane").scrollTop);
+    const before = await scrolled();
+    await page.keyboard.press("PageDown");
+    await page.waitForFunction((top) => document.querySelector(".previewPane").scrollTop > top, before);
+    await page.keyboard.press("Shift+F6");
+    assert.equal(await pane(), "editorPane");
+  });
+
   it("goes from the first control back to the last on Shift+Tab, and Ctrl+M makes Tab leave the editor", async () => {
     const { page, editor } = browser.opened;
     await setEditorText(editor, "text", 0);
@@ -65,7 +88,7 @@ describe("the keyboard focus", () => {
     assert.equal(await editorText(page), "text");
     let focus = await focusNow(page);
     assert.ok(!focus.inEditor && !focus.nowhere, focus.name);
-    await page.locator('.rail button[title="New"]').focus();
+    await page.locator('.rail button[aria-label="New"]').focus();
     await page.keyboard.press("Shift+Tab");
     focus = await focusNow(page);
     assert.ok(!focus.nowhere && focus.shown && !focus.inRail, `Shift+Tab from the first control went to ${focus.name}`);
@@ -73,11 +96,11 @@ describe("the keyboard focus", () => {
 
   // Without a desktop back end, Save as and Open answer at once and Print fails with a notice.
   for (const [name, click] of [
-    ["Save as", (page) => page.locator('.rail button[title="Save as"]').click()],
-    ["Open", (page) => page.locator('.rail button[title="Open"]').click()],
-    ["New", (page) => page.locator('.rail button[title="New"]').click()],
+    ["Save as", (page) => page.locator('.rail button[aria-label="Save as"]').click()],
+    ["Open", (page) => page.locator('.rail button[aria-label="Open"]').click()],
+    ["New", (page) => page.locator('.rail button[aria-label="New"]').click()],
     ["Print… in the export menu", async (page) => {
-      await page.locator('.rail button[title="Export"]').click();
+      await page.locator('.rail button[aria-label="Export"]').click();
       await page.getByRole("menuitem", { name: "Print…" }).click();
     }],
   ]) {
@@ -93,9 +116,9 @@ describe("the keyboard focus", () => {
 
   it("puts the focus back on the Export button when Escape closes its menu", async () => {
     const { page } = browser.opened;
-    await page.locator('.rail button[title="Export"]').click();
+    await page.locator('.rail button[aria-label="Export"]').click();
     await page.getByRole("menuitem", { name: "Print…" }).waitFor();
     await page.keyboard.press("Escape");
-    assert.equal(await page.evaluate(() => document.activeElement?.getAttribute("title")), "Export");
+    assert.equal(await page.evaluate(() => document.activeElement?.getAttribute("aria-label")), "Export");
   });
 });

@@ -154,7 +154,7 @@ describe("layouts by window width", () => {
       assert.ok(sizes.scroll > sizes.client, JSON.stringify(sizes));
       await toolbar.evaluate((bar) => bar.scrollTo({ left: bar.scrollWidth }));
       const bar = await toolbar.boundingBox();
-      const redo = await page.locator('.toolbar button[title="Redo"]').boundingBox();
+      const redo = await page.locator('.toolbar button[aria-label="Redo"]').boundingBox();
       assert.ok(redo.x + redo.width <= bar.x + bar.width && redo.x + redo.width > bar.x + bar.width - 20, JSON.stringify({ bar, redo }));
     } finally {
       await closeWithoutProblems(opened);

@@ -7,7 +7,8 @@ describe("the page document", () => {
 
   it("names itself and links its icons from /brand/", async () => {
     const { page } = browser.opened;
-    assert.equal(await page.title(), "Quillion");
+    // The window's title names the document: a page without a desktop back end has no file.
+    assert.equal(await page.title(), "Untitled — Quillion");
     assert.equal(await page.getAttribute("html", "lang"), "en");
     const links = await page.$$eval("head link", (found) =>
       found.map((link) => [link.rel, link.getAttribute("href"), link.getAttribute("type")]),

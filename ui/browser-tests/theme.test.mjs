@@ -75,7 +75,7 @@ describe("themes", () => {
       const hovered = { color: colours.accentStrong, border: colours.accent, opacity: "1" };
       assert.deepEqual(await look(toolbarButton(page, "Bold")), hovered);
       assert.deepEqual(await look(page.locator("button.themeToggle")), hovered);
-      assert.deepEqual(await look(page.locator('.fileActions button[title="New"]')), { color: colours.text, border: colours.line, opacity: "1" });
+      assert.deepEqual(await look(page.locator('.fileActions button[aria-label="New"]')), { color: colours.text, border: colours.line, opacity: "1" });
       const undo = toolbarButton(page, "Undo");
       await undo.hover({ force: true });
       assert.deepEqual(

@@ -162,3 +162,26 @@ describe("draft autosave", () => {
   });
 
 });
+
+describe("the window's title", () => {
+  it("marks a file's words not yet on disk, through the autosave's wait, until they are written", async () => {
+    await openFile("/notes/plan.md", "saved");
+    expect(document.title).toBe("plan.md — Quillion");
+    type("saved and more");
+    expect(document.title).toBe("• plan.md — Quillion");
+    await advance(1400);
+    expect(document.title).toBe("• plan.md — Quillion");
+    bridge.next("SaveMarkdown").resolve(fileRecord("/notes/plan.md", "saved and more"));
+    await settle();
+    expect(document.title).toBe("plan.md — Quillion");
+  });
+
+  it("names a document without a file Untitled", async () => {
+    mountEditor();
+    bridge.next("GetStartupDocument").resolve(null);
+    await settle();
+    expect(document.title).toBe("Untitled — Quillion");
+    type("an idea");
+    expect(document.title).toBe("• Untitled — Quillion");
+  });
+});

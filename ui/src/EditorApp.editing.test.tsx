@@ -145,7 +145,7 @@ describe("keyboard shortcuts", () => {
 
   it("saves with Ctrl+S, opens with Ctrl+O and starts anew with Ctrl+N", async () => {
     await editorWith("x", 0);
-    press("s", { ctrlKey: true, shiftKey: true });
+    press("s");
     press("o");
     press("n");
     await settle();

@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { welcomeMarkdown } from "./text/welcomeMarkdown";
 import type { FakeBridge } from "./testing/fakeBridge";
 import { fileRecord } from "./testing/fakeBridge";
-import { button, endPage, fireEvent, mountEditor, noticeText, screen, settle, startPage, storedDraft, editorText, type } from "./testing/editorHarness";
+import { button, editorFocused, endPage, fireEvent, mountEditor, noticeText, screen, settle, startPage, storedDraft, editorText, type } from "./testing/editorHarness";
 
 let bridge: FakeBridge;
 beforeEach(() => {
@@ -23,7 +23,7 @@ async function click(title: string) {
 
 const title = () => document.querySelector(".titleButton")?.textContent;
 const pathLine = () => document.querySelector(".docTitle span")!.textContent;
-const recentTitles = () => [...document.querySelectorAll(".recentList button")].map((entry) => entry.getAttribute("title"));
+const recentTitles = () => [...document.querySelectorAll(".recentList button:not(.forgetRecent)")].map((entry) => entry.getAttribute("title"));
 
 describe("opening", () => {
   it("opens a chosen file and puts it at the head of the recent list", async () => {
@@ -61,17 +61,41 @@ describe("opening", () => {
     window.localStorage.setItem("quillion-recent", JSON.stringify(["/a/x.md", "/b/x.md"]));
     await start();
     expect([...document.querySelectorAll(".recentList span")].map((label) => label.textContent)).toEqual(["x.md", "x.md"]);
+    // Still on disk, but unreadable: the system's words say why.
+    bridge.disk.set("/b/x.md", { modifiedAt: "2026-01-01T00:00:00Z", size: 2 });
     fireEvent.click(screen.getByTitle("/b/x.md"));
     await settle();
     expect(bridge.next("OpenMarkdownPath").args).toEqual(["/b/x.md"]);
-    bridge.next("OpenMarkdownPath").reject({ message: "open /b/x.md: no such file or directory" });
+    bridge.next("OpenMarkdownPath").reject({ message: "open /b/x.md: permission denied" });
     await settle();
-    expect(noticeText()).toBe("open /b/x.md: no such file or directory");
+    expect(noticeText()).toBe("open /b/x.md: permission denied");
+    expect(document.querySelector(".forgetRecent")).toBeNull();
     expect(recentTitles()).toEqual(["/a/x.md", "/b/x.md"]);
     fireEvent.click(screen.getByTitle("/b/x.md"));
     bridge.next("OpenMarkdownPath").resolve(fileRecord("/b/x.md", "bx"));
     await settle();
     expect(recentTitles()).toEqual(["/b/x.md", "/a/x.md"]);
+  });
+
+  it.each([
+    ["/b/x.md", "x.md is no longer at /b: it was moved or deleted"],
+    ["/x.md", "x.md is no longer at /: it was moved or deleted"],
+    ["C:\\docs\\Plan.md", "Plan.md is no longer at C:\\docs: it was moved or deleted"],
+  ])("says in words that %s was moved or deleted, and its entry offers to leave the list", async (gone, notice) => {
+    window.localStorage.setItem("quillion-recent", JSON.stringify(["/a/x.md", gone]));
+    await start();
+    fireEvent.click(screen.getByTitle(gone));
+    await settle();
+    bridge.next("OpenMarkdownPath").reject({ message: `open ${gone}: no such file or directory` });
+    await settle();
+    expect(noticeText()).toBe(notice);
+    expect(recentTitles()).toEqual(["/a/x.md", gone]);
+    const forget = document.querySelector<HTMLButtonElement>(".recentEntry.missing .forgetRecent")!;
+    expect(forget.getAttribute("aria-label")).toMatch(/^Remove .+ from Recent$/);
+    fireEvent.click(forget);
+    expect(recentTitles()).toEqual(["/a/x.md"]);
+    expect(JSON.parse(window.localStorage.getItem("quillion-recent")!)).toEqual(["/a/x.md"]);
+    expect(editorFocused()).toBe(true);
   });
 
   it("New shows nothing when its call fails", async () => {
@@ -86,7 +110,7 @@ describe("opening", () => {
 });
 
 describe("saving", () => {
-  it("writes a clean document with a file again and empties the history", async () => {
+  it("writes a clean document with a file again and keeps the history", async () => {
     await start(fileRecord("/n/a.md", "a"));
     type("ab");
     type("a");
@@ -95,7 +119,9 @@ describe("saving", () => {
     bridge.next("SaveMarkdown").resolve(fileRecord("/n/a.md", "a"));
     await settle();
     expect(noticeText()).toBe("Saved a.md");
-    expect(button("Undo").disabled).toBe(true);
+    expect(button("Undo").disabled).toBe(false);
+    fireEvent.click(button("Undo"));
+    expect(editorText()).toBe("ab");
   });
 
   it("saves a document without a file through the dialog, then forgets its draft", async () => {

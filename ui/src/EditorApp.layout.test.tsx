@@ -26,7 +26,8 @@ describe("the window", () => {
     expect(document.querySelector(".brand img")!.getAttribute("src")).toBe("/brand/orvale-logo.svg");
     expect(document.querySelector(".brand img")!.getAttribute("alt")).toBe("");
     expect(texts(".brand h1, .brand span")).toEqual(["Quillion", "Editor + preview"]);
-    expect(titles(".fileActions button")).toEqual(["New", "Open", "Save", "Save as", "Export"]);
+    // A tooltip shows the keys of its command.
+    expect(titles(".fileActions button")).toEqual(["New (Ctrl+N)", "Open (Ctrl+O)", "Save (Ctrl+S)", "Save as (Ctrl+Shift+S)", "Export (Ctrl+Shift+E)"]);
     expect(texts(".fileActions button span")).toEqual(["New file", "Open file", "Save", "Save as", "Export"]);
     expect(texts(".documentCard > *")).toEqual(["Document", "Untitled.md", "Saved"]);
     expect(texts(".recentHead span")).toEqual(["Recent"]);
@@ -41,11 +42,11 @@ describe("the window", () => {
     expect(texts(".docTitle > *")).toEqual(["Untitled.md", "Not saved yet"]);
     expect(titles(".toolbar button")).toEqual([
       "Heading 1", "Heading 2", "Heading 3",
-      "Bold", "Italic", "Strikethrough", "Inline code",
+      "Bold (Ctrl+B)", "Italic (Ctrl+I)", "Strikethrough", "Inline code",
       "Bullet list", "Numbered list", "Task item", "Checklist block",
       "Quote", "Callout", "Code block", "Horizontal rule",
       "Link", "Reference link definition", "Image", "Video", "Table",
-      "Undo", "Redo",
+      "Undo (Ctrl+Z)", "Redo (Ctrl+Y)",
     ]);
     expect([...document.querySelector(".toolbar")!.children].map((child) => child.className)).toEqual([
       "toolGroup", "toolGroup", "toolGroup", "toolGroup", "toolGroup", "toolbarGap", "toolGroup",
@@ -71,9 +72,9 @@ describe("the window", () => {
     expect(sizes(".segmented")).toEqual(["17", "17", "17"]);
     expect(sizes(".themeToggle")).toEqual(["18"]);
     for (const icon of document.querySelectorAll("svg")) expect(icon.getAttribute("aria-hidden")).toBe("true");
-    expect(document.querySelector('[title="Bold"] svg')!.classList).toContain("lucide-bold");
+    expect(document.querySelector('[aria-label="Bold"] svg')!.classList).toContain("lucide-bold");
     expect(document.querySelector('[title="Table"] svg')!.classList).toContain("lucide-table-2");
-    expect(document.querySelector('[title="Export"] svg')!.classList).toContain("lucide-file-output");
+    expect(document.querySelector('[aria-label="Export"] svg')!.classList).toContain("lucide-file-output");
   });
 
   it("disables Undo and Redo exactly while their stacks are empty", () => {

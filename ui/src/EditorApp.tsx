@@ -7,6 +7,7 @@ import * as snippets from "./commands/snippets";
 import { useEditingCommands } from "./commands/useEditingCommands";
 import { useShortcuts } from "./commands/useShortcuts";
 import { HeadingList } from "./components/HeadingList";
+import { ShortcutList } from "./components/ShortcutList";
 import { Panes } from "./components/Panes";
 import { Rail } from "./components/Rail";
 import { StatusBar } from "./components/StatusBar";
@@ -22,6 +23,7 @@ import { useLeaving } from "./document/leaving/useLeaving";
 import { createWriteQueue } from "./document/writeQueue";
 import { createOwnWrites } from "./document/ownWrites";
 import { useOutsideChanges } from "./document/outsideChanges/useOutsideChanges";
+import { moveFocusBetweenPanes } from "./focus/paneFocus";
 import { returningFocus } from "./focus/returnFocus";
 import { wrapTabFocus } from "./focus/wrapTabFocus";
 import type { LinkCommands } from "./preview/followLinks";
@@ -34,6 +36,7 @@ import { useRecentStorage } from "./recent/useRecentStorage";
 import type { StartupState } from "./document/startup/startupState";
 import { useStartupDocument } from "./document/startup/useStartupDocument";
 import { useTheme } from "./theme/useTheme";
+import { windowTitle } from "./documentState/windowTitle";
 
 export function EditorApp() {
   const [session, dispatch] = useReducer(documentReducer, undefined, () => initialDocumentState(readRecentFiles()));
@@ -62,6 +65,7 @@ export function EditorApp() {
   const [exportMenuOpen, setExportMenuOpen] = useState(false);
   const [preview] = useState(() => new ShownPreview());
   const [headingsOpen, setHeadingsOpen] = useState(false);
+  const [shortcutListOpen, setShortcutListOpen] = useState(false);
 
   const { document } = session;
   const dirty = isDirty(session);
@@ -88,6 +92,12 @@ export function EditorApp() {
   const shortcuts = useMemo(
     () => ({
       save: files.save,
+      saveAs: files.saveAs,
+      // As the window's close button: the shell lets the page keep unsaved words first.
+      close: () =>
+        void callBackend((backend) => backend.Quit()).catch((failure) =>
+          dispatch({ type: "notice", text: failureText(failure) }),
+        ),
       undo: editing.undo,
       redo: editing.redo,
       open: files.openWithDialog,
@@ -99,9 +109,21 @@ export function EditorApp() {
       print: exports.print,
       exportMenu: () => setExportMenuOpen(true),
       headings: () => setHeadingsOpen(true),
+      nextPane: () => moveFocusBetweenPanes(window.document, 1),
+      previousPane: () => moveFocusBetweenPanes(window.document, -1),
+      shortcutList: () => setShortcutListOpen(true),
     }),
     [files, editing, exports],
   );
+  // The entry and its button are gone: the editor takes the focus.
+  const forgetRecent = useMemo(
+    () => (path: string) => {
+      dispatch({ type: "forgetRecent", path });
+      editor.focus();
+    },
+    [editor],
+  );
+  const closeShortcutList = useMemo(() => () => setShortcutListOpen(false), []);
   const headingList = useMemo(
     () => ({
       onJump: (heading: Heading) => {
@@ -145,6 +167,12 @@ export function EditorApp() {
   useShortcuts(shortcuts);
   useRecentStorage(session.recentFiles);
 
+  const title = windowTitle(document, dirty);
+  // The shells show the page's title as the window's.
+  useEffect(() => {
+    window.document.title = title;
+  }, [title]);
+
   const name = shownName(document);
   return (
     <main className="app">
@@ -152,6 +180,8 @@ export function EditorApp() {
         shownName={name}
         dirty={dirty}
         recentFiles={session.recentFiles}
+        missingRecent={session.missingRecent}
+        onForgetRecent={forgetRecent}
         recentFilter={recentFilter}
         onRecentFilterChange={setRecentFilter}
         files={railFiles}
@@ -183,6 +213,7 @@ export function EditorApp() {
         />
         <StatusBar dirty={dirty} content={document.content} notice={session.notice} editor={editor} />
         {headingsOpen && <HeadingList preview={preview} {...headingList} />}
+        {shortcutListOpen && <ShortcutList onClose={closeShortcutList} />}
       </section>
     </main>
   );

@@ -1,5 +1,6 @@
 #include "platform/gtk/gtk_run.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -9,6 +10,7 @@
 #include <webkit/webkit.h>
 
 #include "bridge/gate.hpp"
+#include "core/command_line.hpp"
 #include "core/shell/background_work.hpp"
 #include "platform/gtk/gtk_application.hpp"
 #include "platform/gtk/gtk_automation.hpp"
@@ -171,6 +173,11 @@ RunEnd Run(App& app, int argc, char** argv) {
         WindowOpener opener{app, shell, parts->bridge, work, handOvers, main, inspector, {}, {}, {}};
         LaunchHandlers handlers;
         handlers.firstLaunch = [&](GtkApplication* application) {
+            // No window runs to tell it to: the terminal hears of files Quillion cannot open.
+            const std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
+            for (const std::string& refused : notMarkdownFiles(args)) {
+                std::fprintf(stderr, "quillion: %s\n", refused.c_str());
+            }
             addBuildTreeIcons();
             nameWindowClass();
             WebKitWebContext* context = webkit_web_context_get_default();

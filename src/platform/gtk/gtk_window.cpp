@@ -27,6 +27,13 @@ void applyWindowStyle(GtkWidget* window) {
     gtk_widget_add_css_class(window, "quillion");
 }
 
+// The page names the document and whether its words are on disk in its own title, so the
+// taskbar and Alt+Tab tell one document from another.
+void followPageTitle(WebKitWebView* view, GParamSpec*, gpointer window) {
+    const char* title = webkit_web_view_get_title(view);
+    if (title != nullptr && *title != '\0') gtk_window_set_title(GTK_WINDOW(window), title);
+}
+
 }  // namespace
 
 WebKitWebView* createWebView(const WebViewOptions& options) {
@@ -56,6 +63,7 @@ GtkWindow* createAppWindow(GtkApplication* application, WebKitWebView* view) {
     gtk_widget_set_size_request(window, minimumWidth, minimumHeight);
     applyWindowStyle(window);
     gtk_window_set_child(GTK_WINDOW(window), GTK_WIDGET(view));
+    g_signal_connect_object(view, "notify::title", G_CALLBACK(followPageTitle), window, GConnectFlags(0));
     // GTK 4 cannot place windows on X11; centring is left to the window manager.
     return GTK_WINDOW(window);
 }

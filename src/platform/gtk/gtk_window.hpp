@@ -1,7 +1,7 @@
 #pragma once
-// The application window and its web view with every fixed setting: title, sizes,
-// background, icon, and a web view without developer tools or swipe gestures, whose only
-// context menu is a misspelled word's.
+// The application window and its web view with every fixed setting: title (until the page
+// names its own), sizes, background, icon, and a web view without developer tools or swipe
+// gestures, whose only context menu is a misspelled word's.
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 

@@ -114,13 +114,18 @@ void WinShell::quit() {
 bool WinShell::postToWindow_impl(std::function<void()> work) { return thread_.post(std::move(work)); }
 
 Result<void> WinShell::openWithDefaultProgram(const std::string& path) {
-    // The shell's open verb, as a double click in Explorer; what would run was refused
-    // before this.
-    const auto result = reinterpret_cast<INT_PTR>(
-        ::ShellExecuteW(nullptr, L"open", toWide(path).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
-    if (result > 32) return {};
-    if (result == SE_ERR_NOASSOC) return fail("Could not open " + path + ": no program is set to open files of its type");
-    return fail("Could not open " + path + ": " + systemMessage(::GetLastError()));
+    // The shell's open verb, as a double click in Explorer, on the window's thread, which
+    // has COM as the verb's handlers expect; what would run was refused before this.
+    auto opened = waitOnWindow<void>([path](Done<void> done) {
+        const auto result = reinterpret_cast<INT_PTR>(
+            ::ShellExecuteW(nullptr, L"open", toWide(path).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+        if (result > 32) return done({});
+        if (result == SE_ERR_NOASSOC) return done(fail("no program is set to open files of its type"));
+        done(fail(systemMessage(::GetLastError())));
+    });
+    if (!opened) return fail("the window closed before " + path + " could be opened");
+    if (!*opened) return fail("Could not open " + path + ": " + opened->error().message);
+    return {};
 }
 
 bool WinShell::onWindowThread_impl() const { return thread_.isWindowThread(); }

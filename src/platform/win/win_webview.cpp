@@ -282,6 +282,20 @@ void PageView::State::configure() {
                     return S_OK;
                 })).get(),
         &token);
+    // The page names the document and whether its words are on disk in its own title, so the
+    // taskbar and Alt+Tab tell one document from another.
+    view->add_DocumentTitleChanged(
+        makeHandler<ICoreWebView2DocumentTitleChangedEventHandler>(
+            IID_ICoreWebView2DocumentTitleChangedEventHandler,
+            std::function<HRESULT(ICoreWebView2*, IUnknown*)>([this](ICoreWebView2* sender, IUnknown*) {
+                wchar_t* title = nullptr;
+                if (SUCCEEDED(sender->get_DocumentTitle(&title)) && title != nullptr && *title != L'\0') {
+                    ::SetWindowTextW(window, title);
+                }
+                ::CoTaskMemFree(title);
+                return S_OK;
+            })).get(),
+        &token);
     view->add_ProcessFailed(
         makeHandler<ICoreWebView2ProcessFailedEventHandler>(
             IID_ICoreWebView2ProcessFailedEventHandler,

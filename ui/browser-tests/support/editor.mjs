@@ -3,7 +3,8 @@ import assert from "node:assert/strict";
 import { after, afterEach, before, beforeEach } from "node:test";
 import { startSession } from "./browser.mjs";
 
-export const toolbarButton = (page, title) => page.locator(`.toolbar button[title="${title}"]`);
+// By the button's name; its tooltip may add the keys ("Bold (Ctrl+B)").
+export const toolbarButton = (page, name) => page.locator(`.toolbar button[aria-label="${name}"]`);
 
 // The page keeps only the editor's lines on screen, so its whole text and selection are
 // read from the editor's view, reached from its content element the way the library's own

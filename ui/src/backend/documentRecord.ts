@@ -65,6 +65,8 @@ export interface Backend {
   // Opens the file at path (absolute) with the desktop's default program for it, as a link
   // in the preview asks; rejects with what went wrong, as when there is no such file.
   OpenLinkedFile(path: string): Promise<null>;
+  // Closes the window as its close button does: the page's close hook keeps what is unsaved.
+  Quit(): Promise<null>;
 }
 
 export type ExportFormat = "html" | "pdf";

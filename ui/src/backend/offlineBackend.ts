@@ -30,4 +30,6 @@ export const offlineBackend: Backend = {
   ExportPdf: () => Promise.reject(needsDesktop),
   PrintDocument: () => Promise.reject(needsDesktop),
   OpenLinkedFile: () => Promise.reject("opening a linked file needs the desktop program"),
+  // A browser's tab is closed by the browser.
+  Quit: () => Promise.resolve(null),
 };

@@ -3,11 +3,14 @@ import { memo } from "react";
 import { ExportMenu, type ExportMenuItem } from "../export/ExportMenu";
 import type { FileCommands } from "../document/files/useFileCommands";
 import { RecentSection } from "../recent/RecentSection";
+import { withKeys, type ShortcutCommand } from "../commands/shortcuts";
 
 interface Props {
   shownName: string;
   dirty: boolean;
   recentFiles: readonly string[];
+  missingRecent: readonly string[];
+  onForgetRecent(path: string): void;
   recentFilter: string;
   onRecentFilterChange(filter: string): void;
   files: FileCommands;
@@ -22,6 +25,8 @@ export const Rail = memo(function Rail({
   shownName,
   dirty,
   recentFiles,
+  missingRecent,
+  onForgetRecent,
   recentFilter,
   onRecentFilterChange,
   files,
@@ -29,11 +34,11 @@ export const Rail = memo(function Rail({
   exportMenuOpen,
   onExportMenuOpenChange,
 }: Props) {
-  const fileButtons: { title: string; label: string; Icon: LucideIcon; run(): void }[] = [
-    { title: "New", label: "New file", Icon: FilePlusCorner, run: files.newDocument },
-    { title: "Open", label: "Open file", Icon: FolderOpen, run: files.openWithDialog },
-    { title: "Save", label: "Save", Icon: Save, run: files.save },
-    { title: "Save as", label: "Save as", Icon: Download, run: files.saveAs },
+  const fileButtons: { title: string; label: string; Icon: LucideIcon; run(): void; shortcut: ShortcutCommand }[] = [
+    { title: "New", label: "New file", Icon: FilePlusCorner, run: files.newDocument, shortcut: "new" },
+    { title: "Open", label: "Open file", Icon: FolderOpen, run: files.openWithDialog, shortcut: "open" },
+    { title: "Save", label: "Save", Icon: Save, run: files.save, shortcut: "save" },
+    { title: "Save as", label: "Save as", Icon: Download, run: files.saveAs, shortcut: "saveAs" },
   ];
   return (
     <aside className="rail">
@@ -47,8 +52,8 @@ export const Rail = memo(function Rail({
       <div className="sideSection">
         <div className="sectionLabel">File</div>
         <div className="fileActions">
-          {fileButtons.map(({ title, label, Icon, run }) => (
-            <button key={title} type="button" title={title} onClick={() => run()}>
+          {fileButtons.map(({ title, label, Icon, run, shortcut }) => (
+            <button key={title} type="button" title={withKeys(title, shortcut)} aria-label={title} onClick={() => run()}>
               <Icon size={17} aria-hidden="true" />
               <span>{label}</span>
             </button>
@@ -66,6 +71,8 @@ export const Rail = memo(function Rail({
         filter={recentFilter}
         onFilterChange={onRecentFilterChange}
         onOpen={files.openRecent}
+        missing={missingRecent}
+        onForget={onForgetRecent}
       />
     </aside>
   );

@@ -26,12 +26,15 @@ import {
 import { memo, type ReactNode } from "react";
 import type { EditingCommands } from "../commands/useEditingCommands";
 import * as snippets from "../commands/snippets";
+import { withKeys, type ShortcutCommand } from "../commands/shortcuts";
 
 interface Tool {
   title: string;
   Icon: LucideIcon;
   run(): void;
   disabled?: boolean;
+  // The shortcut that runs the same command, shown in the tooltip.
+  shortcut?: ShortcutCommand;
 }
 
 interface Props {
@@ -40,9 +43,15 @@ interface Props {
   canRedo: boolean;
 }
 
-function ToolButton({ title, Icon, run, disabled }: Tool) {
+function ToolButton({ title, Icon, run, disabled, shortcut }: Tool) {
   return (
-    <button type="button" title={title} onClick={() => run()} disabled={disabled}>
+    <button
+      type="button"
+      title={shortcut ? withKeys(title, shortcut) : title}
+      aria-label={title}
+      onClick={() => run()}
+      disabled={disabled}
+    >
       <Icon size={16} aria-hidden="true" />
     </button>
   );
@@ -81,8 +90,8 @@ export const Toolbar = memo(function Toolbar({ commands: c, canUndo, canRedo }: 
       </ToolGroup>
       <ToolGroup
         tools={[
-          { title: "Bold", Icon: Bold, run: () => c.wrap(...snippets.bold) },
-          { title: "Italic", Icon: Italic, run: () => c.wrap(...snippets.italic) },
+          { title: "Bold", Icon: Bold, run: () => c.wrap(...snippets.bold), shortcut: "bold" },
+          { title: "Italic", Icon: Italic, run: () => c.wrap(...snippets.italic), shortcut: "italic" },
           { title: "Strikethrough", Icon: Strikethrough, run: () => c.wrap(...snippets.strikethrough) },
           { title: "Inline code", Icon: CodeXml, run: c.insertInlineCode },
         ]}
@@ -115,8 +124,8 @@ export const Toolbar = memo(function Toolbar({ commands: c, canUndo, canRedo }: 
       <span className="toolbarGap" />
       <ToolGroup
         tools={[
-          { title: "Undo", Icon: Undo2, run: c.undo, disabled: !canUndo },
-          { title: "Redo", Icon: Redo2, run: c.redo, disabled: !canRedo },
+          { title: "Undo", Icon: Undo2, run: c.undo, disabled: !canUndo, shortcut: "undo" },
+          { title: "Redo", Icon: Redo2, run: c.redo, disabled: !canRedo, shortcut: "redo" },
         ]}
       />
     </div>

@@ -46,6 +46,8 @@ export interface DocumentState {
   // before the user edits again, or it would stand for a moment only.
   noticeStays: boolean;
   recentFiles: readonly string[];
+  // Recent files found gone when the user tried to open them: their entries offer removal.
+  missingRecent: readonly string[];
   isRenaming: boolean;
   renameText: string;
 }
@@ -57,6 +59,9 @@ export type DocumentAction =
   | { type: "edited"; documentId: number; content: Text; undoDepth: number; redoDepth: number }
   // routine: an autosave's own notice; stays: one the user must get to read (see noticeStays).
   | { type: "notice"; text: string; routine?: boolean; stays?: boolean }
+  // The recent file at path is no longer there; forgetRecent takes it off the list.
+  | { type: "recentMissing"; path: string }
+  | { type: "forgetRecent"; path: string }
   | { type: "startRename" }
   | { type: "renameText"; text: string }
   | { type: "cancelRename" }
@@ -90,6 +95,7 @@ export function initialDocumentState(recentFiles: readonly string[]): DocumentSt
     notice: "",
     noticeStays: false,
     recentFiles,
+    missingRecent: [],
     isRenaming: false,
     renameText: "",
   };
@@ -150,18 +156,31 @@ function load(
   written?: Text,
 ): DocumentState {
   const document = documentFromRecord(record, state.document.id + 1, written);
+  // The editor's own text written and read back (a save, a Save as) keeps the editor's
+  // history; any other text starts a fresh one.
+  const sameText = document.content === state.document.content;
   return {
     ...state,
     document,
     savedContent: document.content,
-    undoDepth: 0,
-    redoDepth: 0,
+    undoDepth: sameText ? state.undoDepth : 0,
+    redoDepth: sameText ? state.redoDepth : 0,
     isRenaming: false,
     renameText: "",
     notice: notice ?? openedNotice(document),
     noticeStays: false,
     recentFiles: rememberRecent(state.recentFiles, document.path),
+    missingRecent: state.missingRecent.filter((path) => path !== document.path),
   };
+}
+
+// "notes.md is no longer at /home/ann/docs: it was moved or deleted"
+function missingNotice(path: string): string {
+  const name = fileNameFromPath(path);
+  const withSeparator = path.slice(0, path.length - name.length);
+  // A root ("/", "C:\") keeps its separator.
+  const folder = /^(?:[\\/]|[A-Za-z]:[\\/])$/.test(withSeparator) ? withSeparator : withSeparator.slice(0, -1);
+  return `${name} is no longer at ${folder}: it was moved or deleted`;
 }
 
 export function documentReducer(state: DocumentState, action: DocumentAction): DocumentState {
@@ -194,6 +213,21 @@ export function documentReducer(state: DocumentState, action: DocumentAction): D
     case "notice":
       if (action.routine && state.noticeStays) return state;
       return { ...state, notice: action.text, noticeStays: action.stays === true };
+    case "recentMissing":
+      return {
+        ...state,
+        notice: missingNotice(action.path),
+        noticeStays: false,
+        missingRecent: state.missingRecent.includes(action.path) ? state.missingRecent : [...state.missingRecent, action.path],
+      };
+    case "forgetRecent":
+      return {
+        ...state,
+        notice: `Removed ${fileNameFromPath(action.path)} from Recent`,
+        noticeStays: false,
+        recentFiles: state.recentFiles.filter((path) => path !== action.path),
+        missingRecent: state.missingRecent.filter((path) => path !== action.path),
+      };
     case "startRename":
       return {
         ...state,
@@ -260,7 +294,7 @@ export function documentReducer(state: DocumentState, action: DocumentAction): D
       const reloaded = load(state, action.record, undefined, action.written);
       // A name typed for the next Save as stays; a file that is not UTF-8 is not rewritten.
       const document = { ...reloaded.document, name: state.document.name, autosaveOff: action.record.lossy === true };
-      return { ...reloaded, document, notice: `Reloaded ${document.name}: it changed on disk` };
+      return { ...reloaded, document, undoDepth: 0, redoDepth: 0, notice: `Reloaded ${document.name}: it changed on disk` };
     }
   }
 }

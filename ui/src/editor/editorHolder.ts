@@ -1,7 +1,7 @@
 import { openSearchPanel } from "@codemirror/search";
 import { EditorState, Transaction, type Text, type TransactionSpec } from "@codemirror/state";
 import { EditorView } from "@codemirror/view";
-import { clearHistory, historyStepSpec, type HistoryStep } from "./undoHistory";
+import { historyStepSpec, type HistoryStep } from "./undoHistory";
 import "./adoptedStyles";
 import { editorExtensions } from "./editorExtensions";
 import { recordChange } from "../text/textVersions";
@@ -65,15 +65,12 @@ export class EditorHolder {
     }
   }
 
-  /** Follows a load of the document: a new text starts a fresh editor, the same text only
-   *  forgets its history (a save), and the same document changes nothing. */
+  /** Follows a load of the document: a new text starts a fresh editor; the editor's own
+   *  text (a save, a Save as) and the same document change nothing, the history included. */
   follow(documentId: number, content: Text): void {
     if (documentId === this.documentId) return;
     this.documentId = documentId;
-    if (content === this.current.doc) {
-      this.dispatch({ effects: clearHistory.of(null) });
-      return;
-    }
+    if (content === this.current.doc) return;
     this.state = EditorState.create({ doc: content, extensions: editorExtensions });
     this.view?.setState(this.state);
   }

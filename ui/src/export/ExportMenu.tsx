@@ -1,5 +1,6 @@
 import { FileOutput } from "lucide-react";
 import { useEffect, useRef } from "react";
+import { withKeys } from "../commands/shortcuts";
 
 export interface ExportMenuItem {
   label: string;
@@ -32,7 +33,8 @@ export function ExportMenu({ items, open, onOpenChange }: Props) {
     <div className="exportMenu">
       <button
         type="button"
-        title="Export"
+        title={withKeys("Export", "exportMenu")}
+        aria-label="Export"
         aria-haspopup="menu"
         aria-expanded={open}
         onClick={() => onOpenChange(!open)}

@@ -53,8 +53,9 @@ export function noticeText(): string | undefined {
   return document.querySelector(".statusbar .notice")?.textContent ?? undefined;
 }
 
+// By the control's name: its tooltip, without the keys the tooltip may add ("Bold (Ctrl+B)").
 export function button(title: string): HTMLButtonElement {
-  return screen.getByTitle(title, { exact: true }) as HTMLButtonElement;
+  return screen.getByTitle((tooltip) => tooltip === title || tooltip.startsWith(`${title} (`)) as HTMLButtonElement;
 }
 
 export function storedDraft(): { name: string; content: string; savedAt: string } | undefined {

@@ -48,6 +48,7 @@ const methods: Method[] = [
   "ExportPdf",
   "PrintDocument",
   "OpenLinkedFile",
+  "Quit",
 ];
 
 export function installFakeBridge(): FakeBridge {

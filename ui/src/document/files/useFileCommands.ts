@@ -97,7 +97,11 @@ export function useFileCommands(
         try {
           record = await callBackend((backend) => backend.OpenMarkdownPath(path));
         } catch (failure) {
-          showFailure(failure);
+          // A file moved or deleted is said in words, not the system's, and its entry then
+          // offers to leave the list; any other failure is told as it came.
+          const facts = await callBackend((backend) => backend.ExamineMarkdownPath(path)).catch(() => undefined);
+          if (facts === null) dispatch({ type: "recentMissing", path });
+          else showFailure(failure);
           return;
         }
         await replaceWith(record, "another");
