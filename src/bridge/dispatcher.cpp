@@ -6,18 +6,23 @@
 
 #include "bridge/gate.hpp"
 #include "bridge/scripts.hpp"
+#include "core/paths.hpp"
 
 namespace quillion::bridge {
 namespace {
 
 using Json = nlohmann::ordered_json;
 
-// The decoded arguments of one call, in order. Texts refer into the call's arguments: a
-// document's content is not copied on its way to the App.
+// The decoded arguments of one call, by position. Texts refer into the call's arguments: a
+// document's content is not copied on its way to the App. paths holds, at a path
+// parameter's position, the path normalised (none where the parameter allows none).
 struct Arguments {
     std::vector<const std::string*> texts;
+    std::vector<std::optional<NormalPath>> paths;
 
     const std::string& text(std::size_t index) const { return *texts[index]; }
+    const NormalPath& path(std::size_t index) const { return *paths[index]; }
+    const std::optional<NormalPath>& pathOrNone(std::size_t index) const { return paths[index]; }
 };
 
 const std::string noText;
@@ -84,19 +89,19 @@ const std::vector<Method>& methods() {
         {"OpenMarkdownDialog", {}, [](App& app, const Arguments&) {
              return answerWith(app.OpenMarkdownDialog());
          }},
-        {"OpenMarkdownPath", {text}, [](App& app, const Arguments& args) {
-             return answerWith(app.OpenMarkdownPath(args.text(0)));
+        {"OpenMarkdownPath", {path}, [](App& app, const Arguments& args) {
+             return answerWith(app.OpenMarkdownPath(args.path(0)));
          }},
         // With a version (autosave), written only while the file still is that version.
-        {"SaveMarkdown", {text, text, optionalText}, [](App& app, const Arguments& args) {
-             if (args.texts.size() < 3) return answerWith(app.SaveMarkdown(args.text(0), args.text(1)));
-             return answerWith(app.SaveMarkdown(args.text(0), args.text(1), args.text(2)));
+        {"SaveMarkdown", {path, text, optionalText}, [](App& app, const Arguments& args) {
+             if (args.texts.size() < 3) return answerWith(app.SaveMarkdown(args.path(0), args.text(1)));
+             return answerWith(app.SaveMarkdown(args.path(0), args.text(1), args.text(2)));
          }},
-        {"SaveMarkdownAs", {text, text}, [](App& app, const Arguments& args) {
-             return answerWith(app.SaveMarkdownAs(args.text(0), args.text(1)));
+        {"SaveMarkdownAs", {suggestedPath, text}, [](App& app, const Arguments& args) {
+             return answerWith(app.SaveMarkdownAs(args.pathOrNone(0), args.text(1)));
          }},
-        {"SaveMarkdownBeside", {text, text}, [](App& app, const Arguments& args) {
-             return answerWith(app.SaveMarkdownBeside(args.text(0), args.text(1)));
+        {"SaveMarkdownBeside", {path, text}, [](App& app, const Arguments& args) {
+             return answerWith(app.SaveMarkdownBeside(args.path(0), args.text(1)));
          }},
         {"SaveMarkdownRecovered", {text, text}, [](App& app, const Arguments& args) {
              return answerWith(app.SaveMarkdownRecovered(args.text(0), args.text(1)));
@@ -104,30 +109,30 @@ const std::vector<Method>& methods() {
         {"TakeStartupNotices", {}, [](App& app, const Arguments&) {
              return resolved(app.TakeStartupNotices());
          }},
-        {"WatchMarkdownPath", {text}, [](App& app, const Arguments& args) {
-             return answerWith(app.WatchMarkdownPath(args.text(0)));
+        {"WatchMarkdownPath", {pathOrNone}, [](App& app, const Arguments& args) {
+             return answerWith(app.WatchMarkdownPath(args.pathOrNone(0)));
          }},
-        {"ExamineMarkdownPath", {text}, [](App& app, const Arguments& args) {
-             return answerWith(app.ExamineMarkdownPath(args.text(0)));
+        {"ExamineMarkdownPath", {path}, [](App& app, const Arguments& args) {
+             return answerWith(app.ExamineMarkdownPath(args.path(0)));
          }},
-        {"ChooseExportPath", {text, text}, [](App& app, const Arguments& args) {
-             auto chosen = app.ChooseExportPath(args.text(0), args.text(1));
+        {"ChooseExportPath", {suggestedPath, text}, [](App& app, const Arguments& args) {
+             auto chosen = app.ChooseExportPath(args.pathOrNone(0), args.text(1));
              if (!chosen) return rejected(chosen.error().message);
              return *chosen ? resolved(std::move(**chosen)) : resolved(nullptr);
          }},
-        {"WriteExportFile", {text, text}, [](App& app, const Arguments& args) {
-             return answerWith(app.WriteExportFile(args.text(0), args.text(1)));
+        {"WriteExportFile", {path, text}, [](App& app, const Arguments& args) {
+             return answerWith(app.WriteExportFile(args.path(0), args.text(1)));
          }},
-        {"ExportPdf", {text, text}, [](App& app, const Arguments& args) {
-             return answerWith(app.ExportPdf(args.text(0), args.text(1)));
+        {"ExportPdf", {path, text}, [](App& app, const Arguments& args) {
+             return answerWith(app.ExportPdf(args.path(0), args.text(1)));
          }},
-        {"PrintDocument", {text, text}, [](App& app, const Arguments& args) {
-             auto printed = app.PrintDocument(args.text(0), args.text(1));
+        {"PrintDocument", {pathOrNone, text}, [](App& app, const Arguments& args) {
+             auto printed = app.PrintDocument(args.pathOrNone(0), args.text(1));
              if (!printed) return rejected(printed.error().message);
              return resolved(*printed);
          }},
-        {"OpenLinkedFile", {text}, [](App& app, const Arguments& args) {
-             return answerWith(app.OpenLinkedFile(args.text(0)));
+        {"OpenLinkedFile", {pathOrNone}, [](App& app, const Arguments& args) {
+             return answerWith(app.OpenLinkedFile(args.pathOrNone(0)));
          }},
         {"Quit", {}, [](App& app, const Arguments&) {
              app.Quit();
@@ -146,19 +151,28 @@ const Method* findMethod(std::string_view name) {
 
 std::string fullName(std::string_view method) { return "app.App." + std::string(method); }
 
-// The decoding error's text, or nothing when every argument fits its parameter.
-std::optional<std::string> decode(const Method& method, const nlohmann::json& args,
-                                  Arguments& decoded) {
+// The rejection when an argument does not fit its parameter, or nothing. Every argument's
+// type is checked before any path is normalised; a path refused is refused in
+// normalizePath's own words, which the page shows the user.
+std::optional<Answer> decode(const Method& method, const nlohmann::json& args, Arguments& decoded) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const nlohmann::json& arg = args[i];
-        const std::string position =
-            "argument " + std::to_string(i + 1) + " of " + fullName(method.name);
-        if (arg.is_null()) {
-            decoded.texts.push_back(&noText);
-        } else if (arg.is_string()) {
-            decoded.texts.push_back(&arg.get_ref<const std::string&>());
-        } else {
-            return position + " must be a string, not " + arg.type_name();
+        if (!arg.is_null() && !arg.is_string()) {
+            return rejected("error parsing arguments: argument " + std::to_string(i + 1) + " of " +
+                            fullName(method.name) + " must be a string, not " + arg.type_name());
+        }
+        decoded.texts.push_back(arg.is_null() ? &noText : &arg.get_ref<const std::string&>());
+    }
+    decoded.paths.resize(decoded.texts.size());
+    for (std::size_t i = 0; i < decoded.texts.size(); ++i) {
+        const Parameter parameter = method.parameters[i];
+        if (parameter == Parameter::text || parameter == Parameter::optionalText) continue;
+        if (parameter != Parameter::path && isBlankPath(decoded.text(i))) continue;
+        auto normalised = normalizePath(decoded.text(i));
+        if (normalised) {
+            decoded.paths[i] = std::move(*normalised);
+        } else if (parameter != Parameter::suggestedPath) {
+            return rejected(normalised.error().message);
         }
     }
     return std::nullopt;
@@ -203,9 +217,7 @@ Answer Dispatcher::call(std::string_view method, const nlohmann::json& args) con
                         (least == most ? "" : " or " + std::to_string(most)));
     }
     Arguments decoded;
-    if (const auto error = decode(*found, args, decoded)) {
-        return rejected("error parsing arguments: " + *error);
-    }
+    if (auto refused = decode(*found, args, decoded)) return std::move(*refused);
     return found->run(app_, decoded);
 }
 

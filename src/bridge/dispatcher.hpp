@@ -18,9 +18,12 @@ struct Answer {
     std::string error;             // the rejection text when !ok
 };
 
-// What a call's argument must be. optionalText: a text the call may leave off, only after
-// every other parameter.
-enum class Parameter { text, optionalText };
+// What a call's argument must be; every kind is a text on the page's side. optionalText: a
+// text the call may leave off, only after every other parameter. path: a file's path,
+// normalised before the call runs; one normalizePath refuses is refused with its error.
+// pathOrNone: as path, but "" stands for no path. suggestedPath: a place to start from, none
+// when "" or when it names no usable path: a suggestion never fails a call.
+enum class Parameter { text, optionalText, path, pathOrNone, suggestedPath };
 
 struct BoundCall {
     std::string name;

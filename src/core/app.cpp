@@ -20,12 +20,6 @@
 namespace quillion {
 namespace {
 
-constexpr std::string_view whiteSpace = " \t\n\v\f\r";
-
-bool isBlank(std::string_view text) {
-    return text.find_first_not_of(whiteSpace) == std::string_view::npos;
-}
-
 const std::string tooLargeToOpen =
     "this file is too large to open (Quillion opens files up to 64 MB)";
 const std::string tooLargeToSave =
@@ -94,7 +88,7 @@ void App::OpenFromArgs(const std::vector<std::string>& args, const std::string& 
         const auto normalised = workingDirectory.empty()
                                     ? normalizePath(chosen)
                                     : normalizePath(chosen, nativePathFlavour, workingDirectory);
-        auto opened = normalised ? openNormalised(*normalised)
+        auto opened = normalised ? OpenMarkdownPath(*normalised)
                                  : Result<Document>(tl::unexpected(normalised.error()));
         if (opened) {
             emit("document:opened", toJson(std::move(*opened)));
@@ -114,7 +108,9 @@ Result<std::optional<Document>> App::GetStartupDocument() {
         path.swap(startupFile_);
     }
     if (path.empty()) return std::nullopt;
-    auto opened = OpenMarkdownPath(path);
+    const auto normalised = normalizePath(path);
+    if (!normalised) return tl::unexpected(normalised.error());
+    auto opened = OpenMarkdownPath(*normalised);
     if (!opened) return tl::unexpected(opened.error());
     return std::move(*opened);
 }
@@ -128,19 +124,16 @@ Result<std::optional<Document>> App::OpenMarkdownDialog() {
     if (!shell) return tl::unexpected(shell.error());
     const auto chosen = (*shell)->openFileDialog("Open Markdown File", markdownFilters());
     if (!chosen) return tl::unexpected(chosen.error());
-    if (isBlank(*chosen)) return std::nullopt;
-    auto opened = OpenMarkdownPath(*chosen);
+    if (isBlankPath(*chosen)) return std::nullopt;
+    const auto normalised = normalizePath(*chosen);
+    if (!normalised) return tl::unexpected(normalised.error());
+    auto opened = OpenMarkdownPath(*normalised);
     if (!opened) return tl::unexpected(opened.error());
     return std::move(*opened);
 }
 
-Result<Document> App::OpenMarkdownPath(const std::string& path) {
-    const auto normalised = normalizePath(path);
-    if (!normalised) return tl::unexpected(normalised.error());
-    return openNormalised(*normalised);
-}
-
-Result<Document> App::openNormalised(const std::string& normalisedPath) {
+Result<Document> App::OpenMarkdownPath(const NormalPath& path) {
+    const std::string& normalisedPath = path.text();
     if (!isMarkdownPath(normalisedPath)) {
         return fail("please choose a Markdown file (.md, .markdown, .mdown, .mkd)");
     }
@@ -161,24 +154,22 @@ Result<Document> App::openNormalised(const std::string& normalisedPath) {
                     formatModifiedAt(read.modifiedAt), read.size, versionToken(read)};
 }
 
-Result<Document> App::SaveMarkdown(const std::string& path, const std::string& content) {
+Result<Document> App::SaveMarkdown(const NormalPath& path, const std::string& content) {
     auto saved = save(path, content, {});
     if (!saved) return tl::unexpected(saved.error());
     return std::get<Document>(std::move(*saved));
 }
 
-Result<std::variant<Document, SaveOutcome>> App::SaveMarkdown(const std::string& path,
+Result<std::variant<Document, SaveOutcome>> App::SaveMarkdown(const NormalPath& path,
                                                               const std::string& content,
                                                               const std::string& version) {
     return save(path, content, version);
 }
 
-Result<std::variant<Document, SaveOutcome>> App::save(const std::string& path,
+Result<std::variant<Document, SaveOutcome>> App::save(const NormalPath& path,
                                                       const std::string& content,
                                                       const std::string& expected) {
-    auto normalised = normalizePath(path);
-    if (!normalised) return tl::unexpected(normalised.error());
-    std::string target = std::move(*normalised);
+    std::string target = path.text();
     if (!isMarkdownPath(target)) target += ".md";
     if (static_cast<std::int64_t>(content.size()) > maxDocumentBytes) return fail(tooLargeToSave);
 
@@ -197,7 +188,7 @@ Result<std::variant<Document, SaveOutcome>> App::save(const std::string& path,
     return writtenRecord(target, content, written->facts);
 }
 
-Result<std::optional<Document>> App::SaveMarkdownAs(const std::string& suggestedPath,
+Result<std::optional<Document>> App::SaveMarkdownAs(const std::optional<NormalPath>& suggestedPath,
                                                     const std::string& content) {
     const auto shell = readyShell();
     if (!shell) return tl::unexpected(shell.error());
@@ -205,70 +196,60 @@ Result<std::optional<Document>> App::SaveMarkdownAs(const std::string& suggested
     const auto chosen =
         (*shell)->saveFileDialog(startFolder, fileName, "Save Markdown File", markdownFilters());
     if (!chosen) return tl::unexpected(chosen.error());
-    if (isBlank(*chosen)) return std::nullopt;
-    auto saved = SaveMarkdown(*chosen, content);
+    if (isBlankPath(*chosen)) return std::nullopt;
+    const auto normalised = normalizePath(*chosen);
+    if (!normalised) return tl::unexpected(normalised.error());
+    auto saved = SaveMarkdown(*normalised, content);
     if (!saved) return tl::unexpected(saved.error());
     return std::move(*saved);
 }
 
-std::pair<std::string, std::string> App::dialogPlace(const std::string& suggestedPath,
+std::pair<std::string, std::string> App::dialogPlace(const std::optional<NormalPath>& suggestedPath,
                                                     std::string fallbackName) {
-    if (isBlank(suggestedPath)) return {"", std::move(fallbackName)};
-    const auto normalised = normalizePath(suggestedPath);
-    if (!normalised) return {"", std::move(fallbackName)};
-    std::string name = lastPathElement(*normalised);
+    if (!suggestedPath) return {"", std::move(fallbackName)};
+    std::string name = lastPathElement(suggestedPath->text());
     if (name.empty()) return {"", std::move(fallbackName)};
-    return {parentFolder(*normalised), std::move(name)};
+    return {parentFolder(suggestedPath->text()), std::move(name)};
 }
 
-Result<void> App::OpenLinkedFile(const std::string& path) {
+Result<void> App::OpenLinkedFile(const std::optional<NormalPath>& path) {
     const auto shell = readyShell();
     if (!shell) return tl::unexpected(shell.error());
-    if (isBlank(path)) return fail("the link names no file");
-    const auto normalised = normalizePath(path);
-    if (!normalised) return tl::unexpected(normalised.error());
-    if (auto checked = checkLinkedFile(*normalised); !checked) return checked;
-    return (*shell)->openWithDefaultProgram(*normalised);
+    if (!path) return fail("the link names no file");
+    if (auto checked = checkLinkedFile(path->text()); !checked) return checked;
+    return (*shell)->openWithDefaultProgram(path->text());
 }
 
 void App::Quit() {
     if (Shell* shell = ctx_.load()) shell->quit();
 }
 
-Result<void> App::WatchMarkdownPath(const std::string& path) {
+Result<void> App::WatchMarkdownPath(const std::optional<NormalPath>& path) {
     Shell* shell = ctx_.load();
-    if (isBlank(path) || shell == nullptr) {
+    if (!path || shell == nullptr) {
         watch_.follow(nullptr, {});
         return {};
     }
-    const auto normalised = normalizePath(path);
-    if (!normalised) {
-        watch_.follow(nullptr, {});
-        return tl::unexpected(normalised.error());
-    }
-    watch_.follow(shell->fileWatcher(), *normalised);
+    watch_.follow(shell->fileWatcher(), path->text());
     return {};
 }
 
-Result<std::optional<FileFacts>> App::ExamineMarkdownPath(const std::string& path) {
-    const auto normalised = normalizePath(path);
-    if (!normalised) return tl::unexpected(normalised.error());
-    auto facts = examineIfPresent(*normalised);
+Result<std::optional<FileFacts>> App::ExamineMarkdownPath(const NormalPath& path) {
+    auto facts = examineIfPresent(path.text());
     if (!facts) return tl::unexpected(facts.error());
     if (facts->kind == FileKind::missing) return std::nullopt;
     return *facts;
 }
 
-Result<Document> App::SaveMarkdownBeside(const std::string& path, const std::string& content) {
-    const auto normalised = normalizePath(path);
-    if (!normalised) return tl::unexpected(normalised.error());
+Result<Document> App::SaveMarkdownBeside(const NormalPath& path, const std::string& content) {
+    const std::string& normalised = path.text();
     if (static_cast<std::int64_t>(content.size()) > maxDocumentBytes) return fail(tooLargeToSave);
-    const std::string fileName = lastPathElement(*normalised);
-    const std::string folder = normalised->substr(0, normalised->size() - fileName.size());
+    const std::string fileName = lastPathElement(normalised);
+    const std::string folder = normalised.substr(0, normalised.size() - fileName.size());
     const LocalTime now = toLocalTime(std::time(nullptr));
     // The copy may hold what the original let no one else read.
     std::optional<unsigned> mode;
-    if (const auto original = examineIfPresent(*normalised);
+    if (const auto original = examineIfPresent(normalised);
         original && original->kind == FileKind::regular) {
         mode = original->permissions;
     }
@@ -282,11 +263,11 @@ Result<Document> App::SaveMarkdownBeside(const std::string& path, const std::str
             return writtenRecord(target, content, **written);
         }
     }
-    return fail("could not find a free name beside " + *normalised +
+    return fail("could not find a free name beside " + normalised +
                 " for the edits: remove some of the \"(edited here)\" copies there");
 }
 
-Result<std::optional<std::string>> App::ChooseExportPath(const std::string& suggestedPath,
+Result<std::optional<std::string>> App::ChooseExportPath(const std::optional<NormalPath>& suggestedPath,
                                                          const std::string& format) {
     const auto chosenFormat = exportFormatNamed(format);
     if (!chosenFormat) return fail("there is no export format '" + format + "'");
@@ -297,53 +278,46 @@ Result<std::optional<std::string>> App::ChooseExportPath(const std::string& sugg
     const std::string title = *chosenFormat == ExportFormat::html ? "Export as HTML" : "Export as PDF";
     const auto chosen = (*shell)->saveFileDialog(startFolder, fileName, title, exportFilters(*chosenFormat));
     if (!chosen) return tl::unexpected(chosen.error());
-    if (isBlank(*chosen)) return std::nullopt;
+    if (isBlankPath(*chosen)) return std::nullopt;
     const auto normalised = normalizePath(*chosen);
     if (!normalised) return tl::unexpected(normalised.error());
-    return withExportExtension(*normalised, *chosenFormat);
+    return withExportExtension(normalised->text(), *chosenFormat);
 }
 
-Result<void> App::WriteExportFile(const std::string& path, const std::string& content) {
-    const auto normalised = normalizePath(path);
-    if (!normalised) return tl::unexpected(normalised.error());
-    if (isMarkdownPath(*normalised)) return fail("an export cannot replace a Markdown file: " + *normalised);
-    if (auto written = replaceFileContent(*normalised, content); !written) {
+Result<void> App::WriteExportFile(const NormalPath& path, const std::string& content) {
+    const std::string& normalised = path.text();
+    if (isMarkdownPath(normalised)) return fail("an export cannot replace a Markdown file: " + normalised);
+    if (auto written = replaceFileContent(normalised, content); !written) {
         return tl::unexpected(written.error());
     }
     return {};
 }
 
 
-Result<void> App::ExportPdf(const std::string& path, const std::string& html) {
-    const auto normalised = normalizePath(path);
-    if (!normalised) return tl::unexpected(normalised.error());
-    if (isMarkdownPath(*normalised)) return fail("an export cannot replace a Markdown file: " + *normalised);
+Result<void> App::ExportPdf(const NormalPath& path, const std::string& html) {
+    const std::string& normalised = path.text();
+    if (isMarkdownPath(normalised)) return fail("an export cannot replace a Markdown file: " + normalised);
     const auto shell = readyShell();
     if (!shell) return tl::unexpected(shell.error());
     auto aside = PrivateTemporaryFolder::create("quillion-export-");
     if (!aside) return tl::unexpected(aside.error());
     // The printer writes where it is told; the file store then puts the whole PDF in place.
     const std::string printed = toUtf8Path(aside->path() / "export.pdf");
-    if (auto done = (*shell)->printToPdf(html, fileUriOf(*normalised), printed, paperSizeOfEnvironment()); !done) {
+    if (auto done = (*shell)->printToPdf(html, fileUriOf(normalised), printed, paperSizeOfEnvironment()); !done) {
         return tl::unexpected(done.error());
     }
     auto pdf = readWholeFile(printed, std::numeric_limits<std::int64_t>::max(), "the PDF is too large");
     if (!pdf) return tl::unexpected(pdf.error());
-    if (auto written = replaceFileContent(*normalised, *pdf); !written) {
+    if (auto written = replaceFileContent(normalised, *pdf); !written) {
         return tl::unexpected(written.error());
     }
     return {};
 }
 
-Result<bool> App::PrintDocument(const std::string& documentPath, const std::string& html) {
+Result<bool> App::PrintDocument(const std::optional<NormalPath>& documentPath, const std::string& html) {
     const auto shell = readyShell();
     if (!shell) return tl::unexpected(shell.error());
-    std::string baseUri;
-    if (!isBlank(documentPath)) {
-        const auto normalised = normalizePath(documentPath);
-        if (!normalised) return tl::unexpected(normalised.error());
-        baseUri = fileUriOf(*normalised);
-    }
+    const std::string baseUri = documentPath ? fileUriOf(documentPath->text()) : std::string();
     return (*shell)->printWithDialog(html, baseUri, paperSizeOfEnvironment());
 }
 

@@ -18,6 +18,7 @@
 #include "core/embedded_tree.hpp"
 #include "core/error.hpp"
 #include "core/file_store/file_store.hpp"
+#include "core/paths.hpp"
 #include "core/recovery/next_start_notices.hpp"
 #include "core/shell/shell.hpp"
 
@@ -48,36 +49,39 @@ public:
     // must end without waiting for its calls still lets a write finish.
     bool WaitForSavesToFinish(std::chrono::steady_clock::time_point deadline);
 
-    // The page's calls, bound in bridge/dispatcher.cpp's table.
+    // The page's calls, bound in bridge/dispatcher.cpp's table, which normalises their
+    // paths. An optional path is none where the page sent "" (a suggestion also where it
+    // names no usable path).
     Result<std::optional<Document>> GetStartupDocument();
     Document NewDocument() const;
     Result<std::optional<Document>> OpenMarkdownDialog();
-    Result<Document> OpenMarkdownPath(const std::string& path);
+    Result<Document> OpenMarkdownPath(const NormalPath& path);
     // Writes as asked: the user's Save. The record holds the content and the version written.
-    Result<Document> SaveMarkdown(const std::string& path, const std::string& content);
+    Result<Document> SaveMarkdown(const NormalPath& path, const std::string& content);
     // Autosave's write: only while the file still is version (a Document's version; ""
     // writes as the call above does). Another version there is an answer of its own.
-    Result<std::variant<Document, SaveOutcome>> SaveMarkdown(const std::string& path,
+    Result<std::variant<Document, SaveOutcome>> SaveMarkdown(const NormalPath& path,
                                                              const std::string& content,
                                                              const std::string& version);
-    Result<std::optional<Document>> SaveMarkdownAs(const std::string& suggestedPath,
+    // The dialog opens beside suggestedPath, under its name.
+    Result<std::optional<Document>> SaveMarkdownAs(const std::optional<NormalPath>& suggestedPath,
                                                    const std::string& content);
     // Closes the window as the window manager's close does; only the window tests' probe
     // page asks for it.
     void Quit();
     // Opens the file at path (absolute: a link's target) with the desktop's default program
-    // for it. Fails with a sentence for the user when nothing is there or when the file
+    // for it. Fails with a sentence for the user when path is none, nothing is there or the file
     // would run (a program, a launcher): a link in a document never starts a program.
-    Result<void> OpenLinkedFile(const std::string& path);
+    Result<void> OpenLinkedFile(const std::optional<NormalPath>& path);
 
     // The page's document file, watched from now on: a version of it that this program did
-    // not write raises "document:changed" with the path. "" watches nothing.
-    Result<void> WatchMarkdownPath(const std::string& path);
+    // not write raises "document:changed" with the path. None watches nothing.
+    Result<void> WatchMarkdownPath(const std::optional<NormalPath>& path);
     // The file's facts as they are now; nothing when no file is there.
-    Result<std::optional<FileFacts>> ExamineMarkdownPath(const std::string& path);
+    Result<std::optional<FileFacts>> ExamineMarkdownPath(const NormalPath& path);
     // Writes content to a new file beside path, named by editedHereName for this moment,
     // never over an existing file; the record of the file written.
-    Result<Document> SaveMarkdownBeside(const std::string& path, const std::string& content);
+    Result<Document> SaveMarkdownBeside(const NormalPath& path, const std::string& content);
     // Writes content to a new private file in the recovered folder of the user's data
     // folder, named after the document's name by editedHereName; the path of the file.
     // For edits a close can put neither into their file nor beside it.
@@ -88,26 +92,25 @@ public:
 
     // The save dialog for an export in format ("html", "pdf"), opened beside suggestedPath
     // under its name; the chosen path with the format's extension, nothing when cancelled.
-    Result<std::optional<std::string>> ChooseExportPath(const std::string& suggestedPath,
+    Result<std::optional<std::string>> ChooseExportPath(const std::optional<NormalPath>& suggestedPath,
                                                         const std::string& format);
     // Replaces the file at path by content, whole or not at all, as a save does.
-    Result<void> WriteExportFile(const std::string& path, const std::string& content);
+    Result<void> WriteExportFile(const NormalPath& path, const std::string& content);
     // Prints html, an export written for path, to a PDF on the locale's paper and puts it at
     // path as WriteExportFile does; nothing is left anywhere when it fails.
-    Result<void> ExportPdf(const std::string& path, const std::string& html);
-    // The system's print dialog for html, an export written for documentPath ("" for a
+    Result<void> ExportPdf(const NormalPath& path, const std::string& html);
+    // The system's print dialog for html, an export written for documentPath (none for a
     // document without a file); false when the user cancelled.
-    Result<bool> PrintDocument(const std::string& documentPath, const std::string& html);
+    Result<bool> PrintDocument(const std::optional<NormalPath>& documentPath, const std::string& html);
 
 private:
     explicit App(EmbeddedTree assets, std::string startupFile, std::string dataFolder);
-    Result<Document> openNormalised(const std::string& normalisedPath);
-    Result<std::variant<Document, SaveOutcome>> save(const std::string& path,
+    Result<std::variant<Document, SaveOutcome>> save(const NormalPath& path,
                                                      const std::string& content,
                                                      const std::string& expected);
     // The dialog's start folder and file name for suggestedPath ("" and fallbackName when
     // it names no file).
-    static std::pair<std::string, std::string> dialogPlace(const std::string& suggestedPath,
+    static std::pair<std::string, std::string> dialogPlace(const std::optional<NormalPath>& suggestedPath,
                                                            std::string fallbackName);
     // The shell Startup handed over; "application is not ready" before that.
     Result<Shell*> readyShell() const;

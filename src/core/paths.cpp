@@ -158,8 +158,12 @@ bool isMarkdownPath(std::string_view path) {
     return false;
 }
 
-Result<std::string> normalizePath(std::string_view path, PathFlavour flavour,
-                                  std::string_view workingDirectory) {
+bool isBlankPath(std::string_view path) {
+    return path.find_first_not_of(whiteSpace) == std::string_view::npos;
+}
+
+Result<NormalPath> normalizePath(std::string_view path, PathFlavour flavour,
+                                 std::string_view workingDirectory) {
     const std::string_view trimmed = trimArgument(path);
     if (trimmed.empty()) return fail("no file path was provided");
     // The system would read the path only up to the NUL and reach another file.
@@ -168,7 +172,7 @@ Result<std::string> normalizePath(std::string_view path, PathFlavour flavour,
     }
 
     if (const SplitPath split = splitAbsolute(trimmed, flavour); !split.root.empty()) {
-        return clean(split, flavour);
+        return NormalPath(clean(split, flavour));
     }
     if (flavour == PathFlavour::windows && uncPrefixLength(trimmed) == 0 && trimmed.size() >= 2 &&
         isSeparator(trimmed[0], flavour) && isSeparator(trimmed[1], flavour)) {
@@ -183,10 +187,10 @@ Result<std::string> normalizePath(std::string_view path, PathFlavour flavour,
     const std::string joined = flavour == PathFlavour::windows
                                    ? joinWindows(trimmed, workingDirectory)
                                    : std::string(workingDirectory) + '/' + std::string(trimmed);
-    return clean(splitAbsolute(joined, flavour), flavour);
+    return NormalPath(clean(splitAbsolute(joined, flavour), flavour));
 }
 
-Result<std::string> normalizePath(std::string_view path) {
+Result<NormalPath> normalizePath(std::string_view path) {
     std::error_code error;
     const std::filesystem::path workingDirectory = std::filesystem::current_path(error);
     auto normalised =

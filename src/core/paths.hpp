@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/error.hpp"
@@ -24,16 +25,33 @@ struct FileFilter {
 };
 
 bool isMarkdownPath(std::string_view path);
+// Nothing but white space: what a cancelled dialog answers, and the page's "no file".
+bool isBlankPath(std::string_view path);
+
+class NormalPath;
 
 // A command-line argument without the white space and double quotes around it.
 std::string_view trimArgument(std::string_view text);
 
 // Pure: trims, strips double quotes, makes absolute against workingDirectory, cleans.
-Result<std::string> normalizePath(std::string_view path, PathFlavour flavour,
-                                  std::string_view workingDirectory);
+Result<NormalPath> normalizePath(std::string_view path, PathFlavour flavour,
+                                 std::string_view workingDirectory);
 
 // The native flavour against the process's current working directory.
-Result<std::string> normalizePath(std::string_view path);
+Result<NormalPath> normalizePath(std::string_view path);
+
+// A path as normalizePath left it: absolute and clean. Only normalizePath makes one, so a
+// function that takes it knows the path was normalised where it came in, once.
+class NormalPath {
+public:
+    const std::string& text() const { return text_; }
+
+private:
+    explicit NormalPath(std::string text) : text_(std::move(text)) {}
+    friend Result<NormalPath> normalizePath(std::string_view, PathFlavour, std::string_view);
+
+    std::string text_;
+};
 
 // First argument that, trimmed of white space and quotes, names a Markdown file; trimmed
 // but not normalised. POSIX passes over arguments that begin with "-" only.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "../core/app_test_support.hpp"
 #include "../core/data_home.hpp"
 #include "../core/fake_shell.hpp"
@@ -83,6 +85,9 @@ TEST_F(DispatcherTest, ArgumentsOfTheWrongTypeAreRejectedBeforeTheCall) {
          "error parsing arguments: argument 1 of app.App.OpenMarkdownPath must be a string, not number"},
         {"SaveMarkdown", json::array({"a.md", json::object()}),
          "error parsing arguments: argument 2 of app.App.SaveMarkdown must be a string, not object"},
+        // The types first: a path that cannot be normalised is a later refusal.
+        {"WriteExportFile", json::array({"", true}),
+         "error parsing arguments: argument 2 of app.App.WriteExportFile must be a string, not boolean"},
         {"NewDocument", json::object(),
          "error parsing arguments: the arguments to method 'app.App.NewDocument' must be a list"},
     };
@@ -104,6 +109,88 @@ TEST_F(DispatcherTest, NullArgumentsAreEmptyTexts) {
     const Answer answer = dispatcher.call("OpenMarkdownPath", json::array({nullptr}));
     EXPECT_FALSE(answer.ok);
     EXPECT_EQ(answer.error, "no file path was provided");
+}
+
+// A path the page sends is normalised before the App sees it; one that cannot be is refused
+// in normalizePath's words, whichever call it came with, and nothing is written.
+TEST_F(DispatcherTest, PathsThatDoNotNormaliseAreRefusedBeforeTheCall) {
+    testing::FakeShell shell;
+    app->Startup(&shell);
+    const std::string withNul("/tmp/a\0.md", 11);
+    const std::string noPath = "no file path was provided";
+    const std::string nul = "a file path cannot contain a NUL character";
+    struct Case {
+        std::string method;
+        json args;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"OpenMarkdownPath", json::array({"  \"\" "}), noPath},
+        {"ExamineMarkdownPath", json::array({""}), noPath},
+        {"SaveMarkdown", json::array({" ", "x", "1-2-3-4-5"}), noPath},
+        {"SaveMarkdownBeside", json::array({withNul, "x"}), nul},
+        {"WriteExportFile", json::array({nullptr, "x"}), noPath},
+        {"ExportPdf", json::array({withNul, "<p>"}), nul},
+        {"WatchMarkdownPath", json::array({withNul}), nul},
+        {"PrintDocument", json::array({withNul, "<p>"}), nul},
+        {"OpenLinkedFile", json::array({withNul}), nul},
+    };
+    for (const Case& c : cases) {
+        const Answer answer = dispatcher.call(c.method, c.args);
+        EXPECT_FALSE(answer.ok) << c.method;
+        EXPECT_EQ(answer.error, c.error) << c.method;
+    }
+    EXPECT_TRUE(shell.pdfPrints.empty());
+    EXPECT_TRUE(shell.dialogPrints.empty());
+    EXPECT_TRUE(shell.openedWithDefaultProgram.empty());
+}
+
+// Where a call takes "" for no file, "" reaches the App as none, not as a refusal; a
+// suggestion that names no usable path only leaves the dialog at its default place.
+TEST_F(DispatcherTest, AnEmptyPathIsNoneWhereTheCallAllowsNone) {
+    testing::FakeShell shell;
+    app->Startup(&shell);
+    const std::string withNul("/tmp/a\0.md", 11);
+    testing::writeFile(folder / "w.md", "x");
+    ASSERT_TRUE(dispatcher.call("WatchMarkdownPath", json::array({folder / "w.md"})).ok);
+    EXPECT_EQ(shell.watcher.watched(), folder / "w.md");
+    const Answer unwatched = dispatcher.call("WatchMarkdownPath", json::array({" "}));
+    EXPECT_TRUE(unwatched.ok) << unwatched.error;
+    EXPECT_EQ(shell.watcher.watched(), "");
+
+    const Answer printed = dispatcher.call("PrintDocument", json::array({"", "<p>"}));
+    EXPECT_TRUE(printed.ok) << printed.error;
+    ASSERT_EQ(shell.dialogPrints.size(), 1u);
+    EXPECT_EQ(shell.dialogPrints[0].baseUri, "");
+
+    const Answer link = dispatcher.call("OpenLinkedFile", json::array({"  "}));
+    EXPECT_FALSE(link.ok);
+    EXPECT_EQ(link.error, "the link names no file");
+
+    for (const json& suggestion :
+         {json(""), json(nullptr), json("   "), json("\"\"\""), json(" \"\" "), json(withNul)}) {
+        shell.saveDialogs.clear();
+        const Answer saved = dispatcher.call("SaveMarkdownAs", json::array({suggestion, "x"}));
+        const Answer chosen = dispatcher.call("ChooseExportPath", json::array({suggestion, "html"}));
+        EXPECT_TRUE(saved.ok && saved.value.is_null()) << suggestion << ": " << saved.error;
+        EXPECT_TRUE(chosen.ok && chosen.value.is_null()) << suggestion << ": " << chosen.error;
+        ASSERT_EQ(shell.saveDialogs.size(), 2u) << suggestion;
+        EXPECT_EQ(shell.saveDialogs[0].startFolder, "") << suggestion;
+        EXPECT_EQ(shell.saveDialogs[0].fileName, "Untitled.md") << suggestion;
+        EXPECT_EQ(shell.saveDialogs[1].startFolder, "") << suggestion;
+        EXPECT_EQ(shell.saveDialogs[1].fileName, "Untitled.html") << suggestion;
+    }
+}
+
+TEST_F(DispatcherTest, ARelativePathIsTakenFromTheWorkingDirectory) {
+    testing::writeFile(folder / "rel.md", "x");
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(toFilesystemPath(folder.path()));
+    const Answer opened = dispatcher.call("OpenMarkdownPath", json::array({" \"./sub/../rel.md\" "}));
+    std::filesystem::current_path(previous);
+    ASSERT_TRUE(opened.ok) << opened.error;
+    EXPECT_EQ(opened.value["path"],
+              toUtf8Path(std::filesystem::canonical(toFilesystemPath(folder.path())) / "rel.md"));
 }
 
 TEST_F(DispatcherTest, RecordsNullsAndErrorsAsAnswers) {

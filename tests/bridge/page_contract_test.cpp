@@ -15,11 +15,12 @@
 namespace quillion::bridge {
 namespace {
 
-// How the dispatcher reads each argument of a call: "text" or "optional text".
+// How the page sends each argument of a call: "text" or "optional text". A path is a text
+// on the page's side; the dispatcher normalises it.
 std::vector<std::string> describe(const std::vector<Parameter>& parameters) {
     std::vector<std::string> kinds;
     for (const Parameter parameter : parameters) {
-        kinds.push_back(parameter == Parameter::text ? "text" : "optional text");
+        kinds.push_back(parameter == Parameter::optionalText ? "optional text" : "text");
     }
     return kinds;
 }

@@ -19,6 +19,7 @@
 namespace quillion {
 namespace {
 
+using testing::normal;
 using testing::readFile;
 using testing::ScratchFolder;
 using testing::writeFile;
@@ -66,7 +67,7 @@ protected:
             std::filesystem::create_hard_link(toFilesystemPath(notes),
                                               toFilesystemPath(folder / "second-name.md"));
         }
-        auto opened = app->OpenMarkdownPath(notes);
+        auto opened = app->OpenMarkdownPath(normal(notes));
         EXPECT_TRUE(opened) << opened.error().message;
         return opened ? *opened : Document{};
     }
@@ -83,7 +84,7 @@ TEST_F(ConditionalSaveTest, AnOutsideChangeOfTheSameSizeAtTheSameInstantIsNeverW
             const Document held = open("# teh\n", method.secondName);
             outside.change(folder, notes);
 
-            const auto saved = app->SaveMarkdown(notes, "# teh, typed on\n", held.version);
+            const auto saved = app->SaveMarkdown(normal(notes), "# teh, typed on\n", held.version);
             ASSERT_TRUE(saved) << saved.error().message;
             ASSERT_TRUE(std::holds_alternative<SaveOutcome>(*saved)) << "written over";
             EXPECT_EQ(std::get<SaveOutcome>(*saved), SaveOutcome::changedOnDisk);
@@ -97,7 +98,7 @@ TEST_F(ConditionalSaveTest, AnOutsideChangeOfTheSameSizeAtTheSameInstantIsNeverW
 TEST_F(ConditionalSaveTest, AFileGoneSinceIsNotMadeAgain) {
     const Document held = open("# A\n", false);
     std::filesystem::remove(toFilesystemPath(notes));
-    const auto saved = app->SaveMarkdown(notes, "# A typed on\n", held.version);
+    const auto saved = app->SaveMarkdown(normal(notes), "# A typed on\n", held.version);
     ASSERT_TRUE(saved) << saved.error().message;
     ASSERT_TRUE(std::holds_alternative<SaveOutcome>(*saved));
     EXPECT_EQ(std::get<SaveOutcome>(*saved), SaveOutcome::goneFromDisk);
@@ -111,7 +112,7 @@ TEST_F(ConditionalSaveTest, EachSaveAnswersTheVersionALaterLookFinds) {
         EXPECT_EQ(held.version, versionNow(notes)) << "opened";
         // One autosave after another, each expecting what the one before answered.
         for (const char* text : {"# A\nb\n", "# A\nbc\n", "# A\nbcd\n"}) {
-            auto saved = app->SaveMarkdown(notes, text, held.version);
+            auto saved = app->SaveMarkdown(normal(notes), text, held.version);
             ASSERT_TRUE(saved) << saved.error().message;
             ASSERT_TRUE(std::holds_alternative<Document>(*saved)) << "refused its own version";
             held = std::get<Document>(std::move(*saved));
@@ -121,7 +122,7 @@ TEST_F(ConditionalSaveTest, EachSaveAnswersTheVersionALaterLookFinds) {
         }
         // The user's Save writes whatever is there, and answers its version too.
         writeFile(notes, "# changed elsewhere\n");
-        const auto saved = app->SaveMarkdown(notes, "# the user's choice\n");
+        const auto saved = app->SaveMarkdown(normal(notes), "# the user's choice\n");
         ASSERT_TRUE(saved) << saved.error().message;
         EXPECT_EQ(saved->version, versionNow(notes));
         EXPECT_EQ(readFile(notes), "# the user's choice\n");
@@ -160,7 +161,7 @@ TEST_F(ConditionalSaveTest, ARenameKeepsTheAclAndExtendedAttributesAndNeverWiden
     struct stat before {};
     ::stat(notes.c_str(), &before);
 
-    const auto saved = app->SaveMarkdown(notes, "# A\nsaved\n");
+    const auto saved = app->SaveMarkdown(normal(notes), "# A\nsaved\n");
     ASSERT_TRUE(saved) << saved.error().message;
     EXPECT_EQ(readFile(notes), "# A\nsaved\n");
     EXPECT_EQ(run("getfacl -cp '" + notes + "'"), aclBefore);
@@ -179,7 +180,7 @@ TEST_F(ConditionalSaveTest, TheEditedHereCopyOfAPrivateFileStaysPrivate) {
         const std::string original = folder / ("private-" + std::to_string(c.original) + ".md");
         writeFile(original, "# secret\n");
         ::chmod(original.c_str(), c.original);
-        const auto beside = app->SaveMarkdownBeside(original, "# secret, edited\n");
+        const auto beside = app->SaveMarkdownBeside(normal(original), "# secret, edited\n");
         ASSERT_TRUE(beside) << beside.error().message;
         struct stat facts {};
         ASSERT_EQ(::stat(beside->path.c_str(), &facts), 0);

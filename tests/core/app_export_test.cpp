@@ -14,6 +14,7 @@ namespace quillion {
 namespace {
 
 using testing::namesIn;
+using testing::normal;
 using testing::readFile;
 using testing::ScratchFolder;
 using testing::writeFile;
@@ -37,7 +38,7 @@ TEST_F(ExportTest, TheDialogOpensBesideTheDocumentUnderTheFormatsName) {
         SCOPED_TRACE(c.format);
         shell.saveDialogs.clear();
         shell.dialogAnswer = std::string();
-        const auto chosen = app->ChooseExportPath(folder / ("notes." + c.format), c.format);
+        const auto chosen = app->ChooseExportPath(normal(folder / ("notes." + c.format)), c.format);
         ASSERT_TRUE(chosen) << chosen.error().message;
         EXPECT_FALSE(*chosen);
         ASSERT_EQ(shell.saveDialogs.size(), 1u);
@@ -63,21 +64,21 @@ TEST_F(ExportTest, AChosenNameGetsTheFormatsExtensionWhenItHasNone) {
          }) {
         SCOPED_TRACE(c.answered);
         shell.dialogAnswer = folder / c.answered;
-        const auto chosen = app->ChooseExportPath(folder / "notes.md", c.format);
+        const auto chosen = app->ChooseExportPath(normal(folder / "notes.md"), c.format);
         ASSERT_TRUE(chosen) << chosen.error().message;
         EXPECT_EQ(chosen->value_or(""), folder / c.chosen);
     }
 }
 
 TEST_F(ExportTest, ADocumentWithoutAFileSuggestsUntitled) {
-    ASSERT_TRUE(app->ChooseExportPath("", "pdf"));
+    ASSERT_TRUE(app->ChooseExportPath(std::nullopt, "pdf"));
     ASSERT_EQ(shell.saveDialogs.size(), 1u);
     EXPECT_EQ(shell.saveDialogs[0].startFolder, "");
     EXPECT_EQ(shell.saveDialogs[0].fileName, "Untitled.pdf");
 }
 
 TEST_F(ExportTest, AnUnknownFormatIsRefusedBeforeAnyDialog) {
-    const auto chosen = app->ChooseExportPath(folder / "notes.docx", "docx");
+    const auto chosen = app->ChooseExportPath(normal(folder / "notes.docx"), "docx");
     ASSERT_FALSE(chosen);
     EXPECT_EQ(chosen.error().message, "there is no export format 'docx'");
     EXPECT_TRUE(shell.saveDialogs.empty());
@@ -86,13 +87,13 @@ TEST_F(ExportTest, AnUnknownFormatIsRefusedBeforeAnyDialog) {
 TEST_F(ExportTest, TheFileIsReplacedWholeAndNothingIsLeftBeside) {
     const std::string target = folder / "notes.html";
     writeFile(target, "old export");
-    ASSERT_TRUE(app->WriteExportFile(target, "<!DOCTYPE html>\n<p>new</p>\n"));
+    ASSERT_TRUE(app->WriteExportFile(normal(target), "<!DOCTYPE html>\n<p>new</p>\n"));
     EXPECT_EQ(readFile(target), "<!DOCTYPE html>\n<p>new</p>\n");
     EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"notes.html"});
 }
 
 TEST_F(ExportTest, AFailedWriteSaysWhyAndWritesNothing) {
-    const auto written = app->WriteExportFile(folder / "gone/notes.html", "<p>x</p>");
+    const auto written = app->WriteExportFile(normal(folder / "gone/notes.html"), "<p>x</p>");
     ASSERT_FALSE(written);
     EXPECT_NE(written.error().message.find("gone"), std::string::npos) << written.error().message;
     EXPECT_TRUE(namesIn(folder.path()).empty());
@@ -101,7 +102,7 @@ TEST_F(ExportTest, AFailedWriteSaysWhyAndWritesNothing) {
 TEST_F(ExportTest, AnExportNeverReplacesAMarkdownFile) {
     const std::string notes = folder / "notes.md";
     writeFile(notes, "# Notes\n");
-    const auto written = app->WriteExportFile(notes, "<p>x</p>");
+    const auto written = app->WriteExportFile(normal(notes), "<p>x</p>");
     ASSERT_FALSE(written);
     EXPECT_EQ(readFile(notes), "# Notes\n");
 }
@@ -110,7 +111,7 @@ TEST_F(ExportTest, APdfIsPrintedAsideThenPutInPlaceWhole) {
     const std::string target = folder / "my notes.pdf";
     writeFile(target, "old PDF");
     shell.pdfAnswer = std::string("%PDF-1.4 new pages");
-    ASSERT_TRUE(app->ExportPdf(target, "<p>x</p>"));
+    ASSERT_TRUE(app->ExportPdf(normal(target), "<p>x</p>"));
     EXPECT_EQ(readFile(target), "%PDF-1.4 new pages");
     ASSERT_EQ(shell.pdfPrints.size(), 1u);
     EXPECT_EQ(shell.pdfPrints[0].html, "<p>x</p>");
@@ -126,8 +127,8 @@ TEST_F(ExportTest, APdfIsPrintedInAFolderOfItsOwnThatOnlyTheUserMayEnter) {
     shell.whilePrinting = [&](const std::string& pdfPath) {
         printedIn = std::filesystem::status(std::filesystem::path(pdfPath).parent_path()).permissions();
     };
-    ASSERT_TRUE(app->ExportPdf(folder / "a.pdf", "<p>x</p>"));
-    ASSERT_TRUE(app->ExportPdf(folder / "b.pdf", "<p>x</p>"));
+    ASSERT_TRUE(app->ExportPdf(normal(folder / "a.pdf"), "<p>x</p>"));
+    ASSERT_TRUE(app->ExportPdf(normal(folder / "b.pdf"), "<p>x</p>"));
     ASSERT_EQ(shell.pdfPrints.size(), 2u);
     const auto first = std::filesystem::path(shell.pdfPrints[0].pdfPath).parent_path();
     const auto second = std::filesystem::path(shell.pdfPrints[1].pdfPath).parent_path();
@@ -146,7 +147,7 @@ TEST_F(ExportTest, AFailedPrintSaysWhyAndLeavesTheOldFile) {
     const std::string target = folder / "notes.pdf";
     writeFile(target, "old PDF");
     shell.pdfAnswer = tl::unexpected(Error{"print the PDF: the printer went away"});
-    const auto exported = app->ExportPdf(target, "<p>x</p>");
+    const auto exported = app->ExportPdf(normal(target), "<p>x</p>");
     ASSERT_FALSE(exported);
     EXPECT_EQ(exported.error().message, "print the PDF: the printer went away");
     EXPECT_EQ(readFile(target), "old PDF");
@@ -157,14 +158,14 @@ TEST_F(ExportTest, AFailedPrintSaysWhyAndLeavesTheOldFile) {
 TEST_F(ExportTest, PrintingAsksTheDialogWithTheDocumentsPlaceAndTellsACancel) {
     const std::string notes = folder / "notes.md";
     shell.printAnswer = false;
-    const auto printed = app->PrintDocument(notes, "<p>x</p>");
+    const auto printed = app->PrintDocument(normal(notes), "<p>x</p>");
     ASSERT_TRUE(printed) << printed.error().message;
     EXPECT_FALSE(*printed);
     ASSERT_EQ(shell.dialogPrints.size(), 1u);
     EXPECT_EQ(shell.dialogPrints[0].html, "<p>x</p>");
     EXPECT_EQ(shell.dialogPrints[0].baseUri, fileUriOf(notes));
     // A document without a file has no place for relative addresses.
-    ASSERT_TRUE(app->PrintDocument("", "<p>x</p>"));
+    ASSERT_TRUE(app->PrintDocument(std::nullopt, "<p>x</p>"));
     EXPECT_EQ(shell.dialogPrints.at(1).baseUri, "");
 }
 

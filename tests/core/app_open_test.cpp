@@ -16,6 +16,7 @@ namespace {
 
 using testing::FakeShell;
 using testing::makeApp;
+using testing::normal;
 using testing::ScratchFolder;
 using testing::setModifiedAt;
 using testing::writeFile;
@@ -62,7 +63,7 @@ TEST_F(AppTest, OpenReadsTheBytesExactlyWithSizeAndWholeSecondTime) {
     writeFile(folder / "notes.md", bytes);
     ASSERT_TRUE(setModifiedAt(folder / "notes.md", 1769932987, 999'000'000));
 
-    const auto document = app->OpenMarkdownPath(" \"" + (folder / "sub/../notes.md") + "\" ");
+    const auto document = app->OpenMarkdownPath(normal(" \"" + (folder / "sub/../notes.md") + "\" "));
     ASSERT_TRUE(document) << document.error().message;
     EXPECT_EQ(document->path, folder / "notes.md");
     EXPECT_EQ(document->name, "notes.md");
@@ -75,7 +76,7 @@ TEST_F(AppTest, OpenResolvesARelativePathAgainstTheWorkingDirectory) {
     writeFile(folder / "rel.md", "x");
     const auto previous = std::filesystem::current_path();
     std::filesystem::current_path(toFilesystemPath(folder.path()));
-    const auto document = app->OpenMarkdownPath("rel.md");
+    const auto document = app->OpenMarkdownPath(normal("rel.md"));
     std::filesystem::current_path(previous);
     ASSERT_TRUE(document) << document.error().message;
     EXPECT_EQ(document->content, "x");
@@ -89,7 +90,6 @@ TEST_F(AppTest, OpenRefusalsInTheirOrder) {
         std::string error;
     };
     const Case cases[] = {
-        {"  \"\" ", "no file path was provided"},
         {folder / "missing.txt", notMarkdown},
         {folder / "real.txt", notMarkdown},
         {folder / "my.md", "open " + (folder / "my.md") + ": " + testing::noSuchFileText()},
@@ -98,7 +98,7 @@ TEST_F(AppTest, OpenRefusalsInTheirOrder) {
          "open " + (folder / "real.txt/x.md") + ": " + testing::pathThroughAFileText()},
     };
     for (const Case& c : cases) {
-        const auto document = app->OpenMarkdownPath(c.path);
+        const auto document = app->OpenMarkdownPath(normal(c.path));
         ASSERT_FALSE(document) << c.path;
         EXPECT_EQ(document.error().message, c.error);
     }
@@ -108,13 +108,13 @@ TEST_F(AppTest, OpenRefusesAFileOverTheLimitBeforeReadingIt) {
     const std::string path = folder / "huge.md";
     writeFile(path, "");
     std::filesystem::resize_file(toFilesystemPath(path), maxDocumentBytes + 1);  // sparse: nothing to read
-    const auto refused = app->OpenMarkdownPath(path);
+    const auto refused = app->OpenMarkdownPath(normal(path));
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().message,
               "this file is too large to open (Quillion opens files up to 64 MB)");
 
     std::filesystem::resize_file(toFilesystemPath(path), maxDocumentBytes);
-    const auto opened = app->OpenMarkdownPath(path);
+    const auto opened = app->OpenMarkdownPath(normal(path));
     ASSERT_TRUE(opened) << opened.error().message;
     EXPECT_EQ(opened->size, maxDocumentBytes);
     EXPECT_EQ(opened->content.size(), static_cast<std::size_t>(maxDocumentBytes));
@@ -129,7 +129,7 @@ TEST_F(AppTest, OpenRefusesWhatIsNotARegularFileBeforeReadingIt) {
     ASSERT_TRUE(testing::makeSocketFile(folder / "socket.md"));
     for (const char* name : {"x.md", "zero.md", "socket.md"}) {
         const std::string path = folder / name;
-        auto opening = std::async(std::launch::async, [&] { return app->OpenMarkdownPath(path); });
+        auto opening = std::async(std::launch::async, [&] { return app->OpenMarkdownPath(normal(path)); });
         if (opening.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
             // A writer lets the blocked open of the FIFO go, so the test ends.
             const int writer = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
@@ -158,7 +158,7 @@ TEST_F(AppTest, TheRecordSaysLossyOnlyWhenBytesOfTheFileWereReplaced) {
     };
     for (const Case& c : cases) {
         writeFile(folder / "f.md", c.bytes);
-        const auto document = app->OpenMarkdownPath(folder / "f.md");
+        const auto document = app->OpenMarkdownPath(normal(folder / "f.md"));
         ASSERT_TRUE(document) << document.error().message;
         const auto json = toJson(*document);
         std::vector<std::string> keys;
@@ -225,7 +225,7 @@ TEST_F(AppTest, DialogsNeedTheShell) {
     const auto opened = app->OpenMarkdownDialog();
     ASSERT_FALSE(opened);
     EXPECT_EQ(opened.error().message, "application is not ready");
-    const auto saved = app->SaveMarkdownAs("a.md", "x");
+    const auto saved = app->SaveMarkdownAs(normal("a.md"), "x");
     ASSERT_FALSE(saved);
     EXPECT_EQ(saved.error().message, "application is not ready");
     EXPECT_TRUE(app->NewDocument().path.empty());
@@ -263,7 +263,7 @@ TEST_F(AppTest, OpenDialogCancelGivesNothingAndErrorsPassThrough) {
 TEST_F(AppTest, SaveAsProposesTheSuggestionsFolderAndName) {
     app->Startup(&shell);
     shell.dialogAnswer = std::string();
-    ASSERT_TRUE(app->SaveMarkdownAs(folder / "drafts/../plan.md", "x"));
+    ASSERT_TRUE(app->SaveMarkdownAs(normal(folder / "drafts/../plan.md"), "x"));
     ASSERT_EQ(shell.saveDialogs.size(), 1u);
     EXPECT_EQ(shell.saveDialogs[0].startFolder, folder.path());
     EXPECT_EQ(shell.saveDialogs[0].fileName, "plan.md");
@@ -271,22 +271,20 @@ TEST_F(AppTest, SaveAsProposesTheSuggestionsFolderAndName) {
     EXPECT_EQ(shell.saveDialogs[0].filters.size(), 2u);
 }
 
-TEST_F(AppTest, SaveAsProposesUntitledWithoutFolderForBlankOrBadSuggestions) {
+// Blank and unusable suggestions become none in the dispatcher (its tests).
+TEST_F(AppTest, SaveAsProposesUntitledWithoutFolderWithoutASuggestion) {
     app->Startup(&shell);
-    for (const std::string suggestion : {"", "   ", "\"\"\"", " \"\" "}) {
-        shell.saveDialogs.clear();
-        const auto saved = app->SaveMarkdownAs(suggestion, "x");
-        ASSERT_TRUE(saved) << suggestion;
-        EXPECT_FALSE(*saved);
-        ASSERT_EQ(shell.saveDialogs.size(), 1u) << suggestion;
-        EXPECT_EQ(shell.saveDialogs[0].startFolder, "") << suggestion;
-        EXPECT_EQ(shell.saveDialogs[0].fileName, "Untitled.md") << suggestion;
-    }
+    const auto saved = app->SaveMarkdownAs(std::nullopt, "x");
+    ASSERT_TRUE(saved);
+    EXPECT_FALSE(*saved);
+    ASSERT_EQ(shell.saveDialogs.size(), 1u);
+    EXPECT_EQ(shell.saveDialogs[0].startFolder, "");
+    EXPECT_EQ(shell.saveDialogs[0].fileName, "Untitled.md");
 }
 
 TEST_F(AppTest, SaveAsIntoADeletedFolderFailsWithoutADialog) {
     app->Startup(&shell);
-    const auto saved = app->SaveMarkdownAs(folder / "gone/a.md", "x");
+    const auto saved = app->SaveMarkdownAs(normal(folder / "gone/a.md"), "x");
     ASSERT_FALSE(saved);
     EXPECT_EQ(saved.error().message, "default directory '" + (folder / "gone") + "' does not exist");
     EXPECT_TRUE(shell.saveDialogs.empty());
@@ -307,7 +305,7 @@ TEST(CheckDefaultDirectory, NoFolderOrAnExistingOnePasses) {
 TEST_F(AppTest, SaveAsSavesTheChoiceWithTheExtensionAdded) {
     app->Startup(&shell);
     shell.dialogAnswer = folder / "typed";
-    const auto saved = app->SaveMarkdownAs("", "# Typed");
+    const auto saved = app->SaveMarkdownAs(std::nullopt, "# Typed");
     ASSERT_TRUE(saved && *saved) << (saved ? "" : saved.error().message);
     EXPECT_EQ((*saved)->path, folder / "typed.md");
     EXPECT_EQ(testing::readFile(folder / "typed.md"), "# Typed");
@@ -320,7 +318,7 @@ TEST_F(AppTest, SecondLaunchOpensTheFirstMarkdownFileThenRaisesTheWindow) {
     app->OpenFromArgs({"-x", folder / "one.md", folder / "two.md"});
     ASSERT_EQ(shell.events.size(), 1u);
     EXPECT_EQ(shell.events[0].name, "document:opened");
-    EXPECT_EQ(shell.events[0].payload, toJson(*app->OpenMarkdownPath(folder / "one.md")));
+    EXPECT_EQ(shell.events[0].payload, toJson(*app->OpenMarkdownPath(normal(folder / "one.md"))));
     EXPECT_EQ(shell.windowCalls, (std::vector<std::string>{"show", "restore"}));
 }
 

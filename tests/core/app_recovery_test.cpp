@@ -25,6 +25,7 @@ namespace {
 
 using testing::appFolder;
 using testing::DataHome;
+using testing::normal;
 using testing::readFile;
 using testing::ScratchFolder;
 
@@ -134,7 +135,7 @@ TEST_F(RecoveryTest, TheEditsAreKeptEvenWhenTheProcessHasNoDescriptorLeft) {
     std::optional<Result<std::string>> kept;
     {
         const OutOfDescriptors exhausted;
-        beside = app->SaveMarkdownBeside(document, "my words");
+        beside = app->SaveMarkdownBeside(normal(document), "my words");
         kept = app->SaveMarkdownRecovered("notes.md", "my words");
     }
     ASSERT_FALSE(*beside);

@@ -22,6 +22,7 @@ namespace {
 
 using testing::makeApp;
 using testing::namesIn;
+using testing::normal;
 using testing::readFile;
 using testing::ScratchFolder;
 using testing::writeFile;
@@ -132,7 +133,7 @@ TEST_F(SaveTest, AppendsMdWhenTheNameHasNoMarkdownExtension) {
         {"plain.mkd", "plain.mkd"},
     };
     for (const Case& c : cases) {
-        const auto saved = app->SaveMarkdown(folder / c.given, "x");
+        const auto saved = app->SaveMarkdown(normal(folder / c.given), "x");
         ASSERT_TRUE(saved) << saved.error().message;
         EXPECT_EQ(saved->path, folder / c.saved);
         EXPECT_EQ(saved->name, c.saved);
@@ -143,7 +144,7 @@ TEST_F(SaveTest, AppendsMdWhenTheNameHasNoMarkdownExtension) {
 
 TEST_F(SaveTest, WritesTheBytesExactlyAndAnswersWithTheFileAsReadBack) {
     const std::string content = "# Title\r\nno BOM added\n\xE9 stays a byte\n";
-    const auto saved = app->SaveMarkdown(folder / "doc.md", content);
+    const auto saved = app->SaveMarkdown(normal(folder / "doc.md"), content);
     ASSERT_TRUE(saved) << saved.error().message;
     EXPECT_EQ(readFile(folder / "doc.md"), content);
     EXPECT_EQ(saved->content, content);
@@ -152,7 +153,7 @@ TEST_F(SaveTest, WritesTheBytesExactlyAndAnswersWithTheFileAsReadBack) {
     ASSERT_TRUE(facts);
     EXPECT_EQ(saved->modifiedAt, formatModifiedAt(facts->modifiedAt));
 
-    const auto again = app->SaveMarkdown(folder / "doc.md", "short");
+    const auto again = app->SaveMarkdown(normal(folder / "doc.md"), "short");
     ASSERT_TRUE(again);
     EXPECT_EQ(again->size, 5);
     EXPECT_EQ(readFile(folder / "doc.md"), "short");
@@ -163,7 +164,7 @@ TEST_F(SaveTest, CreatesMissingFoldersWith0755) {
     GTEST_SKIP() << "permission bits and the umask are POSIX";
 #else
     const Umask mask(022);
-    const auto saved = app->SaveMarkdown(folder / "a/b/c/deep.md", "x");
+    const auto saved = app->SaveMarkdown(normal(folder / "a/b/c/deep.md"), "x");
     ASSERT_TRUE(saved) << saved.error().message;
     EXPECT_EQ(readFile(folder / "a/b/c/deep.md"), "x");
     for (const char* created : {"a", "a/b", "a/b/c"}) {
@@ -174,7 +175,7 @@ TEST_F(SaveTest, CreatesMissingFoldersWith0755) {
 
 TEST_F(SaveTest, AFileInTheWayOfAFolderIsReported) {
     writeFile(folder / "file", "x");
-    const auto saved = app->SaveMarkdown(folder / "file/sub/a.md", "x");
+    const auto saved = app->SaveMarkdown(normal(folder / "file/sub/a.md"), "x");
     ASSERT_FALSE(saved);
     EXPECT_EQ(saved.error().message,
               "create folder " + (folder / "file") + ": " + testing::fileInTheWayOfAFolderText());
@@ -186,11 +187,11 @@ TEST_F(SaveTest, ANewFileGets0644UnderTheUmask) {
 #else
     {
         const Umask mask(022);
-        ASSERT_TRUE(app->SaveMarkdown(folder / "open.md", "x"));
+        ASSERT_TRUE(app->SaveMarkdown(normal(folder / "open.md"), "x"));
     }
     {
         const Umask mask(027);
-        ASSERT_TRUE(app->SaveMarkdown(folder / "private.md", "x"));
+        ASSERT_TRUE(app->SaveMarkdown(normal(folder / "private.md"), "x"));
     }
     EXPECT_EQ(permissionsOf(folder / "open.md"), 0644u);
     EXPECT_EQ(permissionsOf(folder / "private.md"), 0640u);
@@ -206,7 +207,7 @@ TEST_F(SaveTest, KeepsTheExistingFilesPermissions) {
         const std::string path = folder / ("kept" + std::to_string(mode) + ".md");
         writeFile(path, "old");
         ASSERT_EQ(::chmod(path.c_str(), mode), 0);
-        ASSERT_TRUE(app->SaveMarkdown(path, "new"));
+        ASSERT_TRUE(app->SaveMarkdown(normal(path), "new"));
         EXPECT_EQ(permissionsOf(path), mode);
         EXPECT_EQ(readFile(path), "new");
     }
@@ -222,7 +223,7 @@ TEST_F(SaveTest, AReadOnlyFileStaysUnchangedForAnOrdinaryUser) {
     ASSERT_EQ(::chmod(folder.path().c_str(), 0777), 0);
     ASSERT_EQ(::chown(path.c_str(), nobody, nobody), 0);
     ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
-    const auto answered = asNobody([&] { return outcome(app->SaveMarkdown(path, "new")); });
+    const auto answered = asNobody([&] { return outcome(app->SaveMarkdown(normal(path), "new")); });
     if (!answered) GTEST_SKIP() << "cannot become nobody here";
     EXPECT_EQ(*answered, "save " + path + ": Permission denied");
     EXPECT_EQ(readFile(path), "old");
@@ -246,7 +247,7 @@ TEST_F(SaveTest, ASymbolicLinkStaysALinkAndItsTargetIsReplaced) {
 
     for (const std::string& link :
          {folder / "links/relative.md", folder / "chained.md", folder / "alias/up.md"}) {
-        const auto saved = app->SaveMarkdown(link, "through " + link);
+        const auto saved = app->SaveMarkdown(normal(link), "through " + link);
         ASSERT_TRUE(saved) << saved.error().message;
         EXPECT_TRUE(std::filesystem::is_symlink(link));
         EXPECT_EQ(readFile(folder / "real/target.md"), "through " + link);
@@ -262,7 +263,7 @@ TEST_F(SaveTest, ADanglingLinkCreatesTheFileItPointsTo) {
     GTEST_SKIP() << "wine makes no symbolic links";
 #else
     std::filesystem::create_symlink("made.md", folder / "link.md");
-    ASSERT_TRUE(app->SaveMarkdown(folder / "link.md", "new"));
+    ASSERT_TRUE(app->SaveMarkdown(normal(folder / "link.md"), "new"));
     EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.md"));
     EXPECT_EQ(readFile(folder / "made.md"), "new");
 #endif
@@ -302,7 +303,7 @@ TEST_F(SaveTest, OnlyARegularFileIsReplacedAndAnythingElseStaysAsItWas) {
     const auto before = entriesIn(folder.path());
 
     for (const char* name : {"fifo.md", "device.md", "chain.md", "dir.md", "dirlink.md", "socket.md"}) {
-        const auto saved = app->SaveMarkdown(folder / name, "x");
+        const auto saved = app->SaveMarkdown(normal(folder / name), "x");
         ASSERT_FALSE(saved) << name;
         EXPECT_EQ(saved.error().message, "save " + (folder / name) + ": not a regular file");
         EXPECT_EQ(entriesIn(folder.path()), before) << name;
@@ -326,7 +327,7 @@ TEST_F(SaveTest, NamesUpToTheLongestAFolderTakesAreSaved) {
     };
     for (const std::string& name : names) {
         for (const char* content : {"first", "second"}) {
-            const auto saved = app->SaveMarkdown(folder / name, content);
+            const auto saved = app->SaveMarkdown(normal(folder / name), content);
             ASSERT_TRUE(saved) << name.size() << ": " << saved.error().message;
             EXPECT_EQ(readFile(folder / name), content);
         }
@@ -370,7 +371,7 @@ TEST_F(SaveTest, ARenameThatWouldChangeWhatTheFileIsBecomesAWriteInPlace) {
     for (const Case& c : cases) {
         const struct stat before = factsOf(c.path);
         const auto namesBefore = namesIn(parentFolder(c.path));
-        const auto save = [&] { return outcome(app->SaveMarkdown(c.path, "new content")); };
+        const auto save = [&] { return outcome(app->SaveMarkdown(normal(c.path), "new content")); };
         const auto answered = c.saver == Saver::root ? save() : asNobodyWithCache(save);
         if (!answered) GTEST_SKIP() << "cannot become nobody here";
         EXPECT_EQ(*answered, "saved new content") << c.why;
@@ -407,7 +408,7 @@ TEST_F(SaveTest, ARefusalOnAReadOnlyFolderLeavesTheOldFileAndNoTemporaryFile) {
                                       std::pair{"linked.md", Saver::root},
                                       std::pair{"theirs.md", Saver::nobody}}) {
         const std::string path = mounted + "/" + name;
-        const auto save = [&] { return outcome(app->SaveMarkdown(path, "new content")); };
+        const auto save = [&] { return outcome(app->SaveMarkdown(normal(path), "new content")); };
         const auto answered = saver == Saver::root ? save() : asNobody(save);
         if (!answered) GTEST_SKIP() << "cannot become nobody here";
         EXPECT_EQ(*answered, "save " + path + ": Read-only file system");
@@ -453,7 +454,7 @@ TEST_F(SaveTest, AFullDiskLeavesTheOldFileWholeAndNoTemporaryFile) {
         const ino_t inode = factsOf(path).st_ino;
 
         const auto save = [&] {
-            return outcome(app->SaveMarkdown(path, std::string(256 * 1024, 'n')));
+            return outcome(app->SaveMarkdown(normal(path), std::string(256 * 1024, 'n')));
         };
         const auto answered = c.saver == Saver::root ? save() : asNobodyWithCache(save);
         if (!answered) GTEST_SKIP() << "cannot become nobody here";
@@ -471,7 +472,7 @@ TEST_F(SaveTest, AFullDiskLeavesTheOldFileWholeAndNoTemporaryFile) {
 TEST_F(SaveTest, RefusesADocumentOverTheLimitWithoutTouchingTheFile) {
     writeFile(folder / "big.md", "old");
     const auto saved =
-        app->SaveMarkdown(folder / "big.md", std::string(maxDocumentBytes + 1, 'x'));
+        app->SaveMarkdown(normal(folder / "big.md"), std::string(maxDocumentBytes + 1, 'x'));
     ASSERT_FALSE(saved);
     EXPECT_EQ(saved.error().message,
               "this document is too large to save (Quillion saves files up to 64 MB)");
@@ -486,7 +487,7 @@ TEST_F(SaveTest, ConcurrentSavesOfOnePathEachAnswerWithTheirOwnContent) {
         savers.emplace_back([&, i] {
             // Different lengths, so a mixed or truncated file would show.
             const std::string content(1000 + i * 37'000, static_cast<char>('a' + i));
-            const auto saved = app->SaveMarkdown(path, content);
+            const auto saved = app->SaveMarkdown(normal(path), content);
             answered[i] = saved ? saved->content : saved.error().message;
         });
     }

@@ -15,6 +15,7 @@
 namespace quillion {
 namespace {
 
+using testing::normal;
 using testing::readFile;
 using testing::ScratchFolder;
 using testing::writeFile;
@@ -24,7 +25,7 @@ protected:
     void SetUp() override {
         app->Startup(&shell);
         writeFile(notes, "# Notes\n");
-        ASSERT_TRUE(app->WatchMarkdownPath(notes));
+        ASSERT_TRUE(app->WatchMarkdownPath(normal(notes)));
     }
 
     // The events raised once the watcher announced that something happened at the path.
@@ -79,11 +80,11 @@ TEST_F(WatchTest, AVersionSomeoneElseMadeIsReportedOnce) {
 }
 
 TEST_F(WatchTest, TheProgramsOwnSavesAreNotOutsideChanges) {
-    ASSERT_TRUE(app->SaveMarkdown(notes, "# Notes\nsaved here\n"));
+    ASSERT_TRUE(app->SaveMarkdown(normal(notes), "# Notes\nsaved here\n"));
     EXPECT_TRUE(changesAfterAnnounce().empty());
 
     // A version made after the program's own save is someone else's.
-    ASSERT_TRUE(app->SaveMarkdown(notes, "# Notes\nsaved again\n"));
+    ASSERT_TRUE(app->SaveMarkdown(normal(notes), "# Notes\nsaved again\n"));
     writeFile(notes, "# Notes\nby another program\n");
     EXPECT_EQ(changesAfterAnnounce(), std::vector<std::string>{notes});
 }
@@ -91,10 +92,10 @@ TEST_F(WatchTest, TheProgramsOwnSavesAreNotOutsideChanges) {
 TEST_F(WatchTest, TheBaselineIsTheVersionReadNotTheOneThereWhenWatchingStarts) {
     const std::string other = folder / "other.md";
     writeFile(other, "# Read\n");
-    ASSERT_TRUE(app->OpenMarkdownPath(other));
+    ASSERT_TRUE(app->OpenMarkdownPath(normal(other)));
     // Changed between the read and the page's call to watch it.
     writeFile(other, "# Then changed elsewhere\n");
-    ASSERT_TRUE(app->WatchMarkdownPath(other));
+    ASSERT_TRUE(app->WatchMarkdownPath(normal(other)));
     EXPECT_EQ(changesAfterAnnounce(), std::vector<std::string>{other});
 }
 
@@ -102,19 +103,19 @@ TEST_F(WatchTest, NothingChangedMeansNothingReported) {
     EXPECT_TRUE(changesAfterAnnounce().empty());
     const std::string other = folder / "other.md";
     writeFile(other, "x");
-    ASSERT_TRUE(app->SaveMarkdown(other, "y"));
+    ASSERT_TRUE(app->SaveMarkdown(normal(other), "y"));
     EXPECT_TRUE(changesAfterAnnounce().empty());
 }
 
 TEST_F(WatchTest, AnotherPathOrNoneEndsTheWatch) {
     const std::string other = folder / "sub/../other.md";
     writeFile(folder / "other.md", "x");
-    ASSERT_TRUE(app->WatchMarkdownPath(other));
+    ASSERT_TRUE(app->WatchMarkdownPath(normal(other)));
     EXPECT_EQ(shell.watcher.watched(), folder / "other.md");
     writeFile(notes, "changed, but no longer watched");
     EXPECT_TRUE(changesAfterAnnounce().empty());
 
-    ASSERT_TRUE(app->WatchMarkdownPath(""));
+    ASSERT_TRUE(app->WatchMarkdownPath(std::nullopt));
     EXPECT_EQ(shell.watcher.watched(), "");
 }
 
@@ -158,20 +159,19 @@ TEST(ExamineMarkdownPath, AnswersTheFactsOrNothingWhenNoFileIsThere) {
     writeFile(folder / "a.md", "12345");
     testing::setModifiedAt(folder / "a.md", 1'700'000'000, 0);
 
-    const auto present = app->ExamineMarkdownPath(folder / "a.md");
+    const auto present = app->ExamineMarkdownPath(normal(folder / "a.md"));
     ASSERT_TRUE(present && *present);
     EXPECT_EQ((*present)->size, 5);
     EXPECT_EQ((*present)->modifiedAt, 1'700'000'000);
-    const auto opened = app->OpenMarkdownPath(folder / "a.md");
+    const auto opened = app->OpenMarkdownPath(normal(folder / "a.md"));
     ASSERT_TRUE(opened);
     EXPECT_EQ(formatModifiedAt((*present)->modifiedAt), opened->modifiedAt);
 
     for (const std::string& missing : {folder / "gone.md", folder / "no-folder/a.md"}) {
-        const auto absent = app->ExamineMarkdownPath(missing);
+        const auto absent = app->ExamineMarkdownPath(normal(missing));
         ASSERT_TRUE(absent) << absent.error().message;
         EXPECT_FALSE(*absent) << missing;
     }
-    EXPECT_FALSE(app->ExamineMarkdownPath(""));
 }
 
 TEST(EditedHereName, NamesTheFileTheMinuteAndTheAttempt) {
@@ -206,7 +206,7 @@ TEST(SaveMarkdownBeside, WritesANewFileAndNeverOverAnother) {
         writeFile(taken.back(), "older copy");
     }
 
-    const auto saved = app->SaveMarkdownBeside(notes, "mine");
+    const auto saved = app->SaveMarkdownBeside(normal(notes), "mine");
     ASSERT_TRUE(saved) << saved.error().message;
     EXPECT_TRUE(saved->path == folder / editedHereName("notes.md", toLocalTime(now), 2) ||
                 saved->path == folder / editedHereName("notes.md", toLocalTime(now + 60), 2))
@@ -220,7 +220,7 @@ TEST(SaveMarkdownBeside, WritesANewFileAndNeverOverAnother) {
 TEST(SaveMarkdownBeside, AMissingFolderIsReported) {
     ScratchFolder folder;
     auto app = testing::makeApp();
-    const auto saved = app->SaveMarkdownBeside(folder / "gone/notes.md", "mine");
+    const auto saved = app->SaveMarkdownBeside(normal(folder / "gone/notes.md"), "mine");
     ASSERT_FALSE(saved);
     EXPECT_NE(saved.error().message.find("gone"), std::string::npos) << saved.error().message;
 }

@@ -18,6 +18,7 @@ namespace quillion {
 namespace {
 
 using testing::namesIn;
+using testing::normal;
 using testing::readFile;
 using testing::ScratchFolder;
 using testing::writeFile;
@@ -53,7 +54,7 @@ TEST_F(WindowsStoreTest, AReadOnlyFileIsRefusedAndLeftAsItWas) {
     const std::string path = folder / "locked.md";
     writeFile(path, "old");
     ASSERT_TRUE(::SetFileAttributesW(toWide(path).c_str(), FILE_ATTRIBUTE_READONLY));
-    const auto saved = app->SaveMarkdown(path, "new");
+    const auto saved = app->SaveMarkdown(normal(path), "new");
     ASSERT_FALSE(saved);
     EXPECT_EQ(saved.error().message, "save " + path + ": " + systemMessage(ERROR_ACCESS_DENIED));
     EXPECT_EQ(readFile(path), "old");
@@ -65,7 +66,7 @@ TEST_F(WindowsStoreTest, AReplacedFileKeepsItsAttributes) {
     const std::string path = folder / "hidden.md";
     writeFile(path, "old");
     ASSERT_TRUE(::SetFileAttributesW(toWide(path).c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
-    ASSERT_TRUE(app->SaveMarkdown(path, "new"));
+    ASSERT_TRUE(app->SaveMarkdown(normal(path), "new"));
     EXPECT_EQ(readFile(path), "new");
     EXPECT_TRUE(attributesOf(path) & FILE_ATTRIBUTE_HIDDEN);
     EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"hidden.md"});
@@ -78,17 +79,17 @@ TEST_F(WindowsStoreTest, AFileWithTwoNamesIsWrittenInPlaceSoBothNamesSeeIt) {
     if (!::CreateHardLinkW(toWide(other).c_str(), toWide(path).c_str(), nullptr)) {
         GTEST_SKIP() << "no hard links here: " << systemMessage(::GetLastError());
     }
-    ASSERT_TRUE(app->SaveMarkdown(path, "new"));
+    ASSERT_TRUE(app->SaveMarkdown(normal(path), "new"));
     EXPECT_EQ(readFile(path), "new");
     EXPECT_EQ(readFile(other), "new");
 }
 
 TEST_F(WindowsStoreTest, NamesOutsideTheCodePageRoundTrip) {
     const std::string path = folder / "Notizen \xC3\xBC \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x93\x9D.md";
-    const auto saved = app->SaveMarkdown(path, "# \xC3\xBC");
+    const auto saved = app->SaveMarkdown(normal(path), "# \xC3\xBC");
     ASSERT_TRUE(saved) << saved.error().message;
     EXPECT_EQ(saved->name, "Notizen \xC3\xBC \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x93\x9D.md");
-    const auto opened = app->OpenMarkdownPath(path);
+    const auto opened = app->OpenMarkdownPath(normal(path));
     ASSERT_TRUE(opened) << opened.error().message;
     EXPECT_EQ(opened->content, "# \xC3\xBC");
     EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{saved->name});
@@ -110,7 +111,7 @@ TEST_F(WindowsStoreTest, ATemporaryNameIsNoLongerThanTheFinalName) {
     const std::string path = deep + "\\" + std::string(MAX_PATH - 2 - deep.size() - 1 - 3, 'n') + ".md";
     ASSERT_EQ(path.size(), MAX_PATH - 2);
     writeFile(path, "old");
-    const auto saved = app->SaveMarkdown(path, "new");
+    const auto saved = app->SaveMarkdown(normal(path), "new");
     ASSERT_TRUE(saved) << saved.error().message;
     EXPECT_EQ(readFile(path), "new");
 }

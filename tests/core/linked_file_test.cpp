@@ -11,6 +11,7 @@
 namespace quillion {
 namespace {
 
+using testing::normal;
 namespace fs = std::filesystem;
 
 TEST(RunsOnWindows, ProgramTypesOfPathExtAndTheOtherRunnableOnes) {
@@ -84,13 +85,13 @@ TEST(OpenLinkedFile, HandsOnlyWhatWillNotRunToTheDesktop) {
     auto app = testing::makeApp();
     testing::FakeShell shell;
 
-    EXPECT_EQ(app->OpenLinkedFile((folder / "photo.png").string()).error().message, "application is not ready");
+    EXPECT_EQ(app->OpenLinkedFile(normal((folder / "photo.png").string())).error().message, "application is not ready");
     app->Startup(&shell);
     // As the page resolves a relative link: the path is cleaned before anything looks at it.
-    EXPECT_TRUE(app->OpenLinkedFile((folder / "sub" / ".." / "photo.png").string()));
-    EXPECT_FALSE(app->OpenLinkedFile((folder / "tool").string()));
-    EXPECT_FALSE(app->OpenLinkedFile((folder / "missing.png").string()));
-    EXPECT_FALSE(app->OpenLinkedFile("  "));
+    EXPECT_TRUE(app->OpenLinkedFile(normal((folder / "sub" / ".." / "photo.png").string())));
+    EXPECT_FALSE(app->OpenLinkedFile(normal((folder / "tool").string())));
+    EXPECT_FALSE(app->OpenLinkedFile(normal((folder / "missing.png").string())));
+    EXPECT_FALSE(app->OpenLinkedFile(std::nullopt));
     EXPECT_EQ(shell.openedWithDefaultProgram, std::vector<std::string>{(folder / "photo.png").string()});
 }
 #endif

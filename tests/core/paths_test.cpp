@@ -62,7 +62,7 @@ TEST(NormalizePath, WindowsFlavourCleansLikeTheSystem) {
     for (const NormalizeCase& c : cases) {
         const auto result = normalizePath(c.input, windows, c.workingDirectory);
         ASSERT_TRUE(result) << c.input << ": " << result.error().message;
-        EXPECT_EQ(*result, c.expected) << c.input;
+        EXPECT_EQ(result->text(), c.expected) << c.input;
     }
 }
 
@@ -87,7 +87,7 @@ TEST(NormalizePath, PosixFlavourCleansTheSameWay) {
     for (const NormalizeCase& c : cases) {
         const auto result = normalizePath(c.input, posix, c.workingDirectory);
         ASSERT_TRUE(result) << c.input << ": " << result.error().message;
-        EXPECT_EQ(*result, c.expected) << c.input;
+        EXPECT_EQ(result->text(), c.expected) << c.input;
     }
 }
 
@@ -130,7 +130,7 @@ TEST(NormalizePath, NativeFlavourUsesTheProcessWorkingDirectory) {
     const auto result = normalizePath("notes.md");
     std::filesystem::current_path(previous);
     ASSERT_TRUE(result);
-    EXPECT_EQ(*result,
+    EXPECT_EQ(result->text(),
               toUtf8Path(std::filesystem::canonical(toFilesystemPath(folder.path())) / "notes.md"));
 }
 

@@ -18,6 +18,7 @@
 namespace quillion::gtk {
 namespace {
 
+using quillion::testing::normal;
 using quillion::testing::ScratchFolder;
 using quillion::testing::writeFile;
 
@@ -64,7 +65,7 @@ protected:
     void SetUp() override {
         app->Startup(&shell);
         writeFile(notes, "# Notes\n");
-        ASSERT_TRUE(app->WatchMarkdownPath(notes));
+        ASSERT_TRUE(app->WatchMarkdownPath(normal(notes)));
         // The monitor is made on the main loop; a write before that would go unseen.
         pumpUntil([] { return !g_main_context_pending(nullptr); });
     }
@@ -114,8 +115,8 @@ TEST_F(GtkFileWatcherTest, ADocumentOpenedThroughALinkHearsItsTargetWritten) {
     std::filesystem::create_directory(toFilesystemPath(folder / "real"));
     writeFile(target, "# Notes\n");
     std::filesystem::create_symlink(toFilesystemPath(target), toFilesystemPath(link));
-    ASSERT_TRUE(app->OpenMarkdownPath(link));
-    ASSERT_TRUE(app->WatchMarkdownPath(link));
+    ASSERT_TRUE(app->OpenMarkdownPath(normal(link)));
+    ASSERT_TRUE(app->WatchMarkdownPath(normal(link)));
     pumpUntil([] { return !g_main_context_pending(nullptr); });
 
     // Rewritten the way another editor saves it: a new file renamed over the target.
@@ -127,7 +128,7 @@ TEST_F(GtkFileWatcherTest, ADocumentOpenedThroughALinkHearsItsTargetWritten) {
 
 TEST_F(GtkFileWatcherTest, TheAppsOwnSaveIsHeardButNotReported) {
     const int heardBefore = shell.watcher.heard;
-    ASSERT_TRUE(app->SaveMarkdown(notes, "# Notes\nsaved here\n"));
+    ASSERT_TRUE(app->SaveMarkdown(normal(notes), "# Notes\nsaved here\n"));
     ASSERT_TRUE(pumpUntil([&] { return shell.watcher.heard > heardBefore; }))
         << "the watcher did not see the save at all";
     EXPECT_EQ(reported(), 0u);
