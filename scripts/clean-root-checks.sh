@@ -29,7 +29,8 @@ if [ -n "${DISPLAY:-}" ]; then
   # As in a GNOME session: xdg-open hands the file to gio, which knows a Markdown file by
   # its name, as the desktop does (outside a desktop, xdg-open asks file(1), which says text).
   HOME=/tmp/opening XDG_RUNTIME_DIR=/tmp/opening XDG_CURRENT_DESKTOP=GNOME xdg-open /tmp/opening/opened.md &
-  window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Quillion$' | head -n 1)
+  # The title is "Quillion" until the page names the document in it ("opened.md — Quillion").
+  window=$(timeout 60 xdotool search --sync --onlyvisible --name 'Quillion$' | head -n 1)
   [ -n "$window" ] || fail "xdg-open started no Quillion window in a minute"
   pid=$(xdotool getwindowpid "$window")
   arguments=$(tr '\0' ' ' </proc/"$pid"/cmdline)
