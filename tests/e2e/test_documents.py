@@ -15,7 +15,7 @@ class FileOnTheCommandLine(Journey):
         self.assertEqual(app.page.state(), "Saved")
         self.assertEqual(app.page.editor_text(), "# Shopping\n\nBuy *fresh* bread.\n")
         self.assertEqual(app.page.preview_html().strip(),
-                         "<h1>Shopping</h1>\n<p>Buy <em>fresh</em> bread.</p>")
+                         "<h1 dir=\"auto\">Shopping</h1>\n<p dir=\"auto\">Buy <em>fresh</em> bread.</p>")
 
     def test_typing_is_autosaved_a_moment_after_the_last_key(self):
         notes = self.home.write("notes.md", "# Notes\n")

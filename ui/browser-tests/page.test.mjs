@@ -9,7 +9,8 @@ describe("the page document", () => {
     const { page } = browser.opened;
     // The window's title names the document: a page without a desktop back end has no file.
     assert.equal(await page.title(), "Untitled — Quillion");
-    assert.equal(await page.getAttribute("html", "lang"), "en");
+    // The language is the system's, as the browser reports it.
+    assert.equal(await page.getAttribute("html", "lang"), await page.evaluate(() => navigator.language));
     const links = await page.$$eval("head link", (found) =>
       found.map((link) => [link.rel, link.getAttribute("href"), link.getAttribute("type")]),
     );

@@ -75,6 +75,6 @@ describe("preview worker", () => {
     await editor.press("End");
     await editor.pressSequentially(" more words", { delay: 0 });
     await preview.locator("p", { hasText: "Second more words" }).waitFor();
-    assert.equal(await preview.innerHTML(), '<p data-kept="yes">First</p>\n<p>Second more words</p>\n');
+    assert.equal(await preview.innerHTML(), '<p dir="auto" data-kept="yes">First</p>\n<p dir="auto">Second more words</p>\n');
   });
 });

@@ -46,9 +46,10 @@ export async function startSession() {
   };
 }
 
-// initScript: run in the page before its own script, as the desktop shell installs its bridge.
-async function openEditor(browser, url, viewport = { width: 1280, height: 800 }, { initScript, initArg } = {}) {
-  const context = await browser.newContext({ viewport });
+// initScript: run in the page before its own script, as the desktop shell installs its bridge;
+// locale: the language the browser reports, as the system's.
+async function openEditor(browser, url, viewport = { width: 1280, height: 800 }, { initScript, initArg, locale } = {}) {
+  const context = await browser.newContext({ viewport, locale });
   if (initScript) await context.addInitScript(initScript, initArg);
   context.setDefaultTimeout(5000);
   const page = await context.newPage();

@@ -54,13 +54,15 @@ export const StatusBar = memo(function StatusBar({ dirty, content, notice, edito
   const stats = editorTextStats(followed);
   const selection = useSelectionStats(editor, followed);
   return (
-    <footer className="statusbar">
+    // A polite live region: a screen reader tells "Saved" and each notice as they come, but
+    // not the counts, which follow every key and are turned off inside it.
+    <footer className="statusbar" role="status">
       <span>{dirty ? "Unsaved changes" : "Saved"}</span>
-      <span className="stats" title={details(stats)}>
+      <span className="stats" title={details(stats)} aria-live="off">
         {statsText(stats)}
       </span>
       {selection && (
-        <span className="selectionStats" title={details(selection)}>
+        <span className="selectionStats" title={details(selection)} aria-live="off">
           {selection.words} words selected
         </span>
       )}

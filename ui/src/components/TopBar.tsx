@@ -18,7 +18,14 @@ export const TopBar = memo(function TopBar({ viewMode, onViewModeChange, theme, 
       <TitleBlock {...title} />
       <div className="topActions">
         <ViewModeSwitch value={viewMode} onChange={onViewModeChange} />
-        <button type="button" className="themeToggle" title="Toggle theme" onClick={onToggleTheme}>
+        <button
+          type="button"
+          className="themeToggle"
+          title="Toggle theme"
+          aria-label="Dark theme"
+          aria-pressed={theme === "dark"}
+          onClick={onToggleTheme}
+        >
           <ThemeIcon size={18} aria-hidden="true" />
           <span>{light ? "Dark" : "Light"}</span>
         </button>

@@ -15,13 +15,16 @@ interface Props {
 
 export function ViewModeSwitch({ value, onChange }: Props) {
   return (
-    <div className="segmented" role="tablist">
+    <div className="segmented" role="tablist" aria-label="View">
       {entries.map(({ mode, title, Icon }) => (
         <button
           key={mode}
           type="button"
+          role="tab"
+          aria-selected={mode === value}
           className={mode === value ? "active" : undefined}
           title={title}
+          aria-label={title}
           onClick={() => onChange(mode)}
         >
           <Icon size={17} aria-hidden="true" />

@@ -3,6 +3,7 @@ import { pasteURLAsLink } from "@codemirror/lang-markdown";
 import { closeSearchPanel, findNext, findPrevious, search } from "@codemirror/search";
 import { EditorState, type Extension } from "@codemirror/state";
 import { EditorView, keymap } from "@codemirror/view";
+import { lineDirection } from "./lineDirection";
 import { historyField } from "./undoHistory";
 import { contextMenuWord } from "./contextMenuWord";
 import { cursorLineEnd, cursorLineHome, selectLineEnd, selectLineHome } from "./lineBoundary";
@@ -80,4 +81,5 @@ export const editorExtensions: Extension = [
   contextMenuWord,
   typedText,
   markdownStyling,
+  lineDirection,
 ];

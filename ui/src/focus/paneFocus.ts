@@ -22,8 +22,5 @@ export function moveFocusBetweenPanes(page: Document, step: 1 | -1): void {
   // From outside every pane (the top bar, the toolbar) F6 starts at the first.
   const next = current < 0 ? (step > 0 ? 0 : shown.length - 1) : (current + step + shown.length) % shown.length;
   const target = page.querySelector<HTMLElement>(shown[next].target)!;
-  // The preview is no control: it takes the focus only when given it, and the arrow and
-  // page keys then scroll it.
-  if (target.tabIndex < 0 && !target.hasAttribute("tabindex")) target.tabIndex = -1;
   target.focus();
 }

@@ -5,6 +5,7 @@ import { headingOfFragment } from "./headingAnchors";
 import { localPictures } from "./localPictures";
 import type { ShownPreview } from "./shownPreview";
 import type { PreviewBlocks } from "./usePreviewHtml";
+import { directionByContent } from "./textDirection";
 import { WindowedArticle } from "./windowedArticle";
 
 interface Props {
@@ -29,7 +30,7 @@ export function PreviewArticle({ blocks, mediaBase, preview, links, documentPath
   const windowed = useRef<WindowedArticle>(null);
   const pictures = useMemo(() => (mediaBase ? localPictures(mediaBase) : undefined), [mediaBase]);
   useLayoutEffect(() => {
-    const shown = new WindowedArticle(article.current!, article.current!.parentElement!);
+    const shown = new WindowedArticle(article.current!, article.current!.parentElement!, directionByContent);
     windowed.current = shown;
     return () => {
       shown.dispose();

@@ -50,7 +50,8 @@ export const PreviewPane = memo(function PreviewPane({ content, shown, besideEdi
   const blocks = usePreviewHtml(withKey ? text : deferred, media, preview);
   if (!shown) return null;
   return (
-    <section className="previewPane" aria-label="Markdown preview" spellCheck={false}>
+    // In the tab order, so that arrow and page keys scroll it even when it has no link.
+    <section className="previewPane" aria-label="Markdown preview" tabIndex={0} spellCheck={false}>
       <PreviewArticle blocks={blocks} mediaBase={media?.base} preview={preview} links={links} documentPath={documentPath} />
     </section>
   );

@@ -26,9 +26,10 @@ function movedAnchor(anchor: Anchor, { head, removed, added }: BlocksEdit): Anch
   return undefined;
 }
 
-function parse(html: string): Node[] {
+function parse(html: string, prepare?: (blockNodes: DocumentFragment) => void): Node[] {
   const template = document.createElement("template");
   template.innerHTML = html;
+  prepare?.(template.content);
   return [...template.content.childNodes];
 }
 
@@ -54,6 +55,8 @@ export class WindowedArticle {
   constructor(
     private readonly article: HTMLElement,
     private readonly scroller: HTMLElement,
+    // What every block's nodes get before they are compared with those shown or put in.
+    private readonly prepare?: (blockNodes: DocumentFragment) => void,
   ) {
     scroller.addEventListener("scroll", this.follow, { passive: true });
     // Pictures and videos change their block's height once they load.
@@ -116,7 +119,7 @@ export class WindowedArticle {
     if (edit.removed !== edit.added) return morphed;
     for (const block of this.shown) {
       if (block.index < edit.head || block.index >= edit.head + edit.removed) continue;
-      if (morphBlock(block.nodes, parse(this.blocks[block.index]))) morphed.add(block.index);
+      if (morphBlock(block.nodes, parse(this.blocks[block.index], this.prepare))) morphed.add(block.index);
     }
     return morphed;
   }
@@ -209,7 +212,7 @@ export class WindowedArticle {
     }
     const added = next.filter((block) => !staying.has(block.index));
     for (const block of added) {
-      block.nodes = parse(this.blocks[block.index]);
+      block.nodes = parse(this.blocks[block.index], this.prepare);
       this.onInserted?.(block.nodes);
     }
     // From the end, each new block goes before the first node of the block after it.
