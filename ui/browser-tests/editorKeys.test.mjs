@@ -121,7 +121,10 @@ describe("editor keys in the browser", () => {
       if (redo === "toolbar") await toolbarButton(page, "Redo").click();
       else await page.keyboard.press(redo);
       assert.equal(await editorText(page), "one two");
-      await editor.focus();
+      // As a user would: typing once the editor has the focus back (a toolbar command gives
+      // it back on the next frame; focusing the editor before then would place the caret
+      // where the browser puts it, not where the editor has it).
+      await page.waitForFunction(() => document.activeElement?.matches(".editorPane .cm-content"));
       await page.keyboard.type("!");
       assert.equal(await editorText(page), "one two!");
       await toolbarButton(page, "Bold").click();
