@@ -105,6 +105,21 @@ TEST_F(PandocExportTest, PandocReadsTheTextOnItsInputWithTheDocumentsFolderForPi
     }
 }
 
+TEST_F(PandocExportTest, APandocThatSaysMuchBeforeItReadsGetsTheWholeText) {
+    // Neither pipe drains by itself: the error pipe fills long before the text is handed over.
+    const std::string bin = tools / "pandoc";
+    writeFile(bin, "#!/bin/sh\nhead -c 300000 /dev/zero | tr '\\0' x >&2\necho >&2\n"
+                   "for a in \"$@\"; do case $a in --output=*) wc -c > \"${a#--output=}\";; esac; done\n");
+    ::chmod(bin.c_str(), 0700);
+    const PathSetTo path(tools.path() + ":/usr/bin:/bin");
+    const std::string markdown(2'000'000, 'm');
+    const auto warnings = app->ExportWithPandoc(normal(folder / "notes.docx"), "docx", markdown, std::nullopt);
+    ASSERT_TRUE(warnings) << warnings.error().message;
+    ASSERT_EQ(warnings->size(), 1u);
+    EXPECT_EQ(warnings->at(0), std::string(300'000, 'x'));
+    EXPECT_EQ(readFile(folder / "notes.docx"), "2000000\n");
+}
+
 TEST_F(PandocExportTest, ADocumentWithoutAFileHasItsPicturesLookedForBesideTheExport) {
     const PathSetTo path(fakePandoc(""));
     const auto warnings = app->ExportWithPandoc(normal(folder / "notes.docx"), "docx", "text", std::nullopt);

@@ -84,8 +84,8 @@ Result<std::optional<ChildProgramRun>> runChildProgram(const std::vector<std::st
     {
         const SigpipeHeld held;
         std::size_t written = 0;
-        if (input.empty()) toChild.closeEnd(1);
         ::fcntl(toChild.ends[1], F_SETFL, O_NONBLOCK);
+        if (input.empty()) toChild.closeEnd(1);
         // Written and read in turn: a child that fills its error pipe before it has read all
         // its input would otherwise wait on us while we wait on it.
         while (fromChild.ends[0] >= 0) {
