@@ -331,7 +331,7 @@ Result<std::vector<std::string>> App::ExportWithPandoc(const NormalPath& path, c
         .format = *chosenFormat,
         .resourceFolder = parentFolder(documentPath ? documentPath->text() : normalised),
         .outputPath = toUtf8Path(aside->path() / ("export" + std::string(exportExtension(*chosenFormat)))),
-        .title = lastPathElement(documentPath ? documentPath->text() : normalised),
+        .title = toUtf8Path(toFilesystemPath(lastPathElement(documentPath ? documentPath->text() : normalised)).stem()),
     };
     auto warnings = runPandoc(job, markdown);
     if (!warnings) return tl::unexpected(warnings.error());

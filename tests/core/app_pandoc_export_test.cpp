@@ -100,6 +100,8 @@ TEST_F(PandocExportTest, PandocReadsTheTextOnItsInputWithTheDocumentsFolderForPi
         EXPECT_NE(arguments.find("--from=gfm-emoji\n"), std::string::npos) << arguments;
         EXPECT_NE(arguments.find(c.to + "\n"), std::string::npos) << arguments;
         EXPECT_NE(arguments.find("--resource-path=" + folder.path() + "\n"), std::string::npos) << arguments;
+        const bool titled = arguments.find("--metadata=title=notes\n") != std::string::npos;
+        EXPECT_EQ(titled, c.format == "epub") << arguments;
         // Written aside first: never straight onto the chosen file.
         EXPECT_EQ(arguments.find("--output=" + exported), std::string::npos) << arguments;
     }
