@@ -51,8 +51,13 @@ Error lastError(const std::string& what) { return Error{what + ": " + systemMess
 Result<std::optional<ChildProgramRun>> runChildProgram(const std::vector<std::string>& arguments,
                                                        const std::string& input) {
     const std::wstring name = toWide(arguments.at(0));
+    // Only the PATH's folders: the default search would look in the current folder first,
+    // where anyone's file of that name could be.
+    std::wstring path(GetEnvironmentVariableW(L"PATH", nullptr, 0), L'\0');
+    if (path.empty()) return std::nullopt;
+    path.resize(GetEnvironmentVariableW(L"PATH", path.data(), static_cast<DWORD>(path.size())));
     wchar_t found[MAX_PATH];
-    if (SearchPathW(nullptr, name.c_str(), L".exe", MAX_PATH, found, nullptr) == 0) return std::nullopt;
+    if (SearchPathW(path.c_str(), name.c_str(), L".exe", MAX_PATH, found, nullptr) == 0) return std::nullopt;
 
     SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     Handle inputRead, inputWrite, errorRead, errorWrite;
