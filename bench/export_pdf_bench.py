@@ -2,7 +2,9 @@
 place, the process tree's memory while the document is open and at its peak during the
 export (RSS, sampled every 50 ms), and the PDF's size beside the sizes wkhtmltopdf and
 weasyprint give for the program's own HTML export of the same document (each left out when
-not installed). One JSON line per measurement, a table at the end.
+not installed). Export as Word too, timed from accepting its dialog to the file in place, beside
+pandoc run alone on the same file (left out when pandoc is not installed). One JSON line per
+measurement, a table at the end.
 
     export_pdf_bench.py RUNS DOCS_DIR QUILLION [--docs 9k,1m,5m]
 """
@@ -100,6 +102,15 @@ def peer_sizes(html, folder):
     return sizes
 
 
+def pandoc_alone(markdown, folder):
+    """Seconds pandoc takes by itself for the same Word export, reading the file."""
+    start = time.monotonic()
+    subprocess.run(["pandoc", "--from=gfm-emoji", "--to=docx", f"--resource-path={folder}",
+                    f"--output={os.path.join(folder, 'pandoc-alone.docx')}", markdown],
+                   check=True, stderr=subprocess.DEVNULL, timeout=1800)
+    return time.monotonic() - start
+
+
 def export_run(session, quillion, docs_dir, doc, run):
     home = os.path.join(session.work, f"home-{doc}-{run}")
     folder = os.path.join(home, "files")
@@ -125,6 +136,10 @@ def export_run(session, quillion, docs_dir, doc, run):
         figure.update(peer_sizes(html, folder))
         if "wkhtmltopdf_mb" in figure:
             figure["size_to_wkhtmltopdf"] = figure["pdf_mb"] / figure["wkhtmltopdf_mb"]
+        if shutil.which("pandoc"):
+            figure["word_seconds"], _ = export(r, 3, "Export as Word", os.path.join(folder, f"{doc}.docx"), 900)
+            figure["pandoc_alone_seconds"] = pandoc_alone(path, folder)
+            figure["word_to_pandoc_alone"] = figure["word_seconds"] / figure["pandoc_alone_seconds"]
         print(json.dumps(figure), flush=True)
         return figure
     finally:
@@ -161,7 +176,10 @@ def main():
                                ("wkhtmltopdf's pages", "wkhtmltopdf_pages", "{}"),
                                ("weasyprint's PDF size (MB)", "weasyprint_mb", "{:.2f}"),
                                ("weasyprint's pages", "weasyprint_pages", "{}"),
-                               ("PDF size to wkhtmltopdf's", "size_to_wkhtmltopdf", "{:.2f}")]:
+                               ("PDF size to wkhtmltopdf's", "size_to_wkhtmltopdf", "{:.2f}"),
+                               ("seconds to the Word file in place", "word_seconds", "{:.2f}"),
+                               ("seconds for pandoc alone", "pandoc_alone_seconds", "{:.2f}"),
+                               ("Word export to pandoc alone", "word_to_pandoc_alone", "{:.2f}")]:
         if not any(field in f for f in figures):
             continue
         cells = [form.format(median([f[field] for f in figures if f["doc"] == doc and field in f]))

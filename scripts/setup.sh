@@ -51,6 +51,9 @@ test_packages=(
   webkit2gtk-driver
   # The spelling journey checks American English, whatever the machine's locale.
   hunspell-en-us
+  # Word, OpenDocument and EPUB exports run pandoc; the journey reads the Word file back
+  # with unzip.
+  pandoc unzip
   # The page in a real browser, and the bench's typing in it.
   chromium
   # The bench: the program driven over X, and md4c's HTML renderer as the preview's floor.

@@ -126,6 +126,11 @@ const std::vector<Method>& methods() {
         {"ExportPdf", {path, text}, [](App& app, const Arguments& args) {
              return answerWith(app.ExportPdf(args.path(0), args.text(1)));
          }},
+        {"ExportWithPandoc", {path, text, text, pathOrNone}, [](App& app, const Arguments& args) {
+             auto warnings = app.ExportWithPandoc(args.path(0), args.text(1), args.text(2), args.pathOrNone(3));
+             if (!warnings) return rejected(warnings.error().message);
+             return resolved(std::move(*warnings));
+         }},
         {"PrintDocument", {pathOrNone, text}, [](App& app, const Arguments& args) {
              auto printed = app.PrintDocument(args.pathOrNone(0), args.text(1));
              if (!printed) return rejected(printed.error().message);

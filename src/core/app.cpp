@@ -10,6 +10,7 @@
 #include "core/shell/linked_file.hpp"
 #include "core/system/local_time.hpp"
 #include "core/export/paper_size.hpp"
+#include "core/export/pandoc_export.hpp"
 #include "core/recovery/next_start_notices.hpp"
 #include "core/paths.hpp"
 #include "core/file_store/private_files.hpp"
@@ -275,7 +276,7 @@ Result<std::optional<std::string>> App::ChooseExportPath(const std::optional<Nor
     if (!shell) return tl::unexpected(shell.error());
     const std::string fallbackName = "Untitled" + std::string(exportExtension(*chosenFormat));
     const auto [startFolder, fileName] = dialogPlace(suggestedPath, fallbackName);
-    const std::string title = *chosenFormat == ExportFormat::html ? "Export as HTML" : "Export as PDF";
+    const std::string title = "Export as " + std::string(exportFormatTitle(*chosenFormat));
     const auto chosen = (*shell)->saveFileDialog(startFolder, fileName, title, exportFilters(*chosenFormat));
     if (!chosen) return tl::unexpected(chosen.error());
     if (isBlankPath(*chosen)) return std::nullopt;
@@ -312,6 +313,34 @@ Result<void> App::ExportPdf(const NormalPath& path, const std::string& html) {
         return tl::unexpected(written.error());
     }
     return {};
+}
+
+Result<std::vector<std::string>> App::ExportWithPandoc(const NormalPath& path, const std::string& format,
+                                                      const std::string& markdown,
+                                                      const std::optional<NormalPath>& documentPath) {
+    const std::string& normalised = path.text();
+    const auto chosenFormat = exportFormatNamed(format);
+    if (!chosenFormat || *chosenFormat == ExportFormat::html || *chosenFormat == ExportFormat::pdf) {
+        return fail("pandoc does not export to '" + format + "'");
+    }
+    if (isMarkdownPath(normalised)) return fail("an export cannot replace a Markdown file: " + normalised);
+    auto aside = PrivateTemporaryFolder::create("quillion-export-");
+    if (!aside) return tl::unexpected(aside.error());
+    // pandoc writes where it is told; the file store then puts the whole file in place.
+    const PandocJob job{
+        .format = *chosenFormat,
+        .resourceFolder = parentFolder(documentPath ? documentPath->text() : normalised),
+        .outputPath = toUtf8Path(aside->path() / ("export" + std::string(exportExtension(*chosenFormat)))),
+        .title = toUtf8Path(toFilesystemPath(lastPathElement(documentPath ? documentPath->text() : normalised)).stem()),
+    };
+    auto warnings = runPandoc(job, markdown);
+    if (!warnings) return tl::unexpected(warnings.error());
+    auto exported = readWholeFile(job.outputPath, std::numeric_limits<std::int64_t>::max(), "the export is too large");
+    if (!exported) return tl::unexpected(exported.error());
+    if (auto written = replaceFileContent(normalised, *exported); !written) {
+        return tl::unexpected(written.error());
+    }
+    return warnings;
 }
 
 Result<bool> App::PrintDocument(const std::optional<NormalPath>& documentPath, const std::string& html) {

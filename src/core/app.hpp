@@ -99,6 +99,12 @@ public:
     // Prints html, an export written for path, to a PDF on the locale's paper and puts it at
     // path as WriteExportFile does; nothing is left anywhere when it fails.
     Result<void> ExportPdf(const NormalPath& path, const std::string& html);
+    // Converts markdown, the text of the document at documentPath (none for one without a
+    // file), to format ("docx", "odt", "epub") with pandoc and puts it at path as
+    // WriteExportFile does; what pandoc warned about, such as a picture it could not include.
+    Result<std::vector<std::string>> ExportWithPandoc(const NormalPath& path, const std::string& format,
+                                                      const std::string& markdown,
+                                                      const std::optional<NormalPath>& documentPath);
     // The system's print dialog for html, an export written for documentPath (none for a
     // document without a file); false when the user cancelled.
     Result<bool> PrintDocument(const std::optional<NormalPath>& documentPath, const std::string& html);

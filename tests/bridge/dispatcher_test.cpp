@@ -29,7 +29,7 @@ TEST(BoundMethods, EveryPublicMethodButTheHooks) {
                                         "SaveMarkdownBeside", "SaveMarkdownRecovered",
                                         "TakeStartupNotices", "WatchMarkdownPath",
                                         "ExamineMarkdownPath", "ChooseExportPath",
-                                        "WriteExportFile", "ExportPdf",
+                                        "WriteExportFile", "ExportPdf", "ExportWithPandoc",
                                         "PrintDocument", "OpenLinkedFile", "Quit"}));
 }
 

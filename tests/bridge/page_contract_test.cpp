@@ -38,7 +38,7 @@ std::string readText(const std::string& path) {
 std::vector<std::string> parametersOf(const std::string& list) {
     std::vector<std::string> kinds;
     static const std::regex parameter(R"((\w+)(\??)\s*:\s*([^,]+))");
-    static const std::regex text(R"(\s*(string|ExportFormat)\s*)");
+    static const std::regex text(R"(\s*(string|ExportFormat|PandocFormat)\s*)");
     for (auto it = std::sregex_iterator(list.begin(), list.end(), parameter); it != std::sregex_iterator(); ++it) {
         const std::string type = (*it)[3];
         if (!std::regex_match(type, text)) {

@@ -34,7 +34,9 @@ TEST_F(ExportTest, TheDialogOpensBesideTheDocumentUnderTheFormatsName) {
         std::string title;
         std::string firstPattern;
     };
-    for (const Case& c : {Case{"html", "Export as HTML", "*.html;*.htm"}, Case{"pdf", "Export as PDF", "*.pdf"}}) {
+    for (const Case& c : {Case{"html", "Export as HTML", "*.html;*.htm"}, Case{"pdf", "Export as PDF", "*.pdf"},
+                          Case{"docx", "Export as Word", "*.docx"}, Case{"odt", "Export as OpenDocument", "*.odt"},
+                          Case{"epub", "Export as EPUB", "*.epub"}}) {
         SCOPED_TRACE(c.format);
         shell.saveDialogs.clear();
         shell.dialogAnswer = std::string();
@@ -61,6 +63,9 @@ TEST_F(ExportTest, AChosenNameGetsTheFormatsExtensionWhenItHasNone) {
              Case{"html", "notes.md", "notes.md.html"},
              Case{"pdf", "notes.html", "notes.html.pdf"},
              Case{"pdf", "Notes.PDF", "Notes.PDF"},
+             Case{"docx", "notes", "notes.docx"},
+             Case{"odt", "notes.docx", "notes.docx.odt"},
+             Case{"epub", "Notes.EPUB", "Notes.EPUB"},
          }) {
         SCOPED_TRACE(c.answered);
         shell.dialogAnswer = folder / c.answered;
@@ -78,9 +83,9 @@ TEST_F(ExportTest, ADocumentWithoutAFileSuggestsUntitled) {
 }
 
 TEST_F(ExportTest, AnUnknownFormatIsRefusedBeforeAnyDialog) {
-    const auto chosen = app->ChooseExportPath(normal(folder / "notes.docx"), "docx");
+    const auto chosen = app->ChooseExportPath(normal(folder / "notes.rtf"), "rtf");
     ASSERT_FALSE(chosen);
-    EXPECT_EQ(chosen.error().message, "there is no export format 'docx'");
+    EXPECT_EQ(chosen.error().message, "there is no export format 'rtf'");
     EXPECT_TRUE(shell.saveDialogs.empty());
 }
 

@@ -1,5 +1,6 @@
-"""Export as HTML and as PDF through the rail's menu and the system's save dialog, the files
-looked at as a reader would: the page's text and pictures, the PDF's text, pictures and links."""
+"""Export as HTML, PDF and Word through the rail's menu and the system's save dialog, the files
+looked at as a reader would: the page's text and pictures, the PDF's text, pictures and links,
+the Word file's heading, table and picture."""
 
 import shutil
 import subprocess
@@ -33,6 +34,7 @@ code block
 ```
 """
 HEADINGS = ["Field notes", "Second heading", "Third heading"]
+MENU = ["Print…", "Export as HTML…", "Export as PDF…", "Export as Word…", "Export as OpenDocument…", "Export as EPUB…"]
 
 
 def links_in(pdf) -> list:
@@ -70,7 +72,7 @@ class Export(Journey):
         """Chooses item in the rail's Export menu and accepts the name the dialog suggests."""
         app.click('.rail button[aria-label="Export"]')
         app.page.wait(lambda: app.page.run(f"[...document.querySelectorAll('[role=menuitem]')].some((b) => b.textContent === '{item}')"), True)
-        app.click(f'.exportMenuItems button:nth-child({2 if "HTML" in item else 3})')
+        app.click(f'.exportMenuItems button:nth-child({MENU.index(item) + 1})')
         dialog = wait_for(lambda: x11.visible_windows(title), what=f'the dialog "{title}"')[0]
         x11.press(dialog, "Return")
         wait_for(lambda: not x11.visible_windows(title), what=f'the dialog "{title}" to close')
@@ -133,6 +135,28 @@ class Export(Journey):
         ARTIFACTS.mkdir(parents=True, exist_ok=True)
         subprocess.run(["pdftoppm", "-png", "-r", "60", "-f", "1", "-l", "1", str(pdf), str(ARTIFACTS / "quillion-export-pdf")], check=True)
 
+    @unittest.skipUnless(shutil.which("pandoc") and shutil.which("unzip"), "needs pandoc and unzip")
+    def test_word_holds_the_heading_the_table_and_the_picture_and_names_what_it_missed(self):
+        folder = self.home.files / "trip"
+        (folder / "img").mkdir(parents=True)
+        (folder / "img" / "map.png").write_bytes(png(160, 100, (200, 30, 30)))
+        notes = folder / "notes.md"
+        notes.write_text("# Field notes\n\n| Fruit | Count |\n|---|---|\n| Pears | 12 |\n\n![map](img/map.png) ![lost](img/lost.png)\n")
+        app = self.start_and_settle(str(notes), notice="Opened notes.md")
+        self.export(app, "Export as Word…", "Export as Word")
+        app.page.wait(lambda: (app.page.notice() or "").startswith("Exported notes.docx"), True, timeout=60)
+        self.assertIn("lost.png", app.page.notice())
+        docx = folder / "notes.docx"
+        document = subprocess.run(["unzip", "-p", str(docx), "word/document.xml"], check=True, capture_output=True, text=True).stdout
+        self.assertIn("Field notes", document)
+        self.assertRegex(document, r'<w:pStyle w:val="Heading1" />.*Field notes')
+        self.assertRegex(document, r"<w:tbl>.*Pears.*12.*</w:tbl>")
+        self.assertIn("<pic:pic", document)
+        media = subprocess.run(["unzip", "-l", str(docx)], check=True, capture_output=True, text=True).stdout
+        self.assertRegex(media, r"word/media/\S+\.png")
+        # Nothing else is left beside the document.
+        self.assertEqual(sorted(p.name for p in folder.iterdir()), ["img", "notes.docx", "notes.md"])
+
     def test_ctrl_p_opens_the_print_dialog_and_escape_cancels_it(self):
         folder, app = self.start_notes()
         app.focus_editor()
@@ -151,7 +175,7 @@ class Export(Journey):
     def test_the_menu_opens_under_export(self):
         _, app = self.start_notes()
         app.click('.rail button[aria-label="Export"]')
-        app.page.wait(lambda: app.page.run("document.querySelectorAll('[role=menuitem]').length"), 3)
+        app.page.wait(lambda: app.page.run("[...document.querySelectorAll('[role=menuitem]')].map((b) => b.textContent)"), MENU)
         ARTIFACTS.mkdir(parents=True, exist_ok=True)
         x11.settled_screenshot(app.window, ARTIFACTS / "quillion-export-menu.png")
 

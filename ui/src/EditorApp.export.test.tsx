@@ -15,6 +15,14 @@ async function start() {
   await settle();
 }
 
+const MENU = [
+  "Print…",
+  "Export as HTML…",
+  "Export as PDF…",
+  "Export as Word…",
+  "Export as OpenDocument…",
+  "Export as EPUB…",
+];
 const menuItems = () => screen.queryAllByRole("menuitem").map((item) => item.textContent);
 
 async function choose(label: string) {
@@ -28,10 +36,10 @@ describe("the export menu", () => {
     expect(menuItems()).toEqual([]);
     fireEvent.click(button("Export"));
     await settle();
-    expect(menuItems()).toEqual(["Print…", "Export as HTML…", "Export as PDF…"]);
+    expect(menuItems()).toEqual(MENU);
     expect(document.activeElement?.textContent).toBe("Print…");
     fireEvent.keyDown(document.activeElement!, { key: "ArrowUp" });
-    expect(document.activeElement?.textContent).toBe("Export as PDF…");
+    expect(document.activeElement?.textContent).toBe("Export as EPUB…");
     fireEvent.keyDown(document.activeElement!, { key: "Escape" });
     await settle();
     expect(menuItems()).toEqual([]);
@@ -41,7 +49,7 @@ describe("the export menu", () => {
     await start();
     fireEvent.keyDown(window, { key: "E", ctrlKey: true, shiftKey: true });
     await settle();
-    expect(menuItems()).toEqual(["Print…", "Export as HTML…", "Export as PDF…"]);
+    expect(menuItems()).toEqual(MENU);
     expect(document.activeElement?.getAttribute("role")).toBe("menuitem");
   });
 });
@@ -141,5 +149,49 @@ describe("exporting", () => {
     bridge.next("WriteExportFile").reject("open /read-only/.notes.html.tmp: Permission denied");
     await settle();
     expect(noticeText()).toBe("Export failed: open /read-only/.notes.html.tmp: Permission denied");
+  });
+});
+
+describe("exporting through pandoc", () => {
+  it.each([
+    ["Export as Word…", "docx"],
+    ["Export as OpenDocument…", "odt"],
+    ["Export as EPUB…", "epub"],
+  ])("%s hands the Markdown as typed and the document's path to the back end", async (label, format) => {
+    await start();
+    type("# Unsaved\n\n![map](img/map.png)\n");
+    fireEvent.click(button("Export"));
+    await settle();
+    await choose(label);
+    expect(bridge.next("ChooseExportPath").args).toEqual([`/home/ann/notes.${format}`, format]);
+    bridge.next("ChooseExportPath").resolve(`/home/ann/out/notes.${format}`);
+    await settle();
+    const run = bridge.next("ExportWithPandoc");
+    expect(run.args).toEqual([`/home/ann/out/notes.${format}`, format, "# Unsaved\n\n![map](img/map.png)\n", "/home/ann/notes.md"]);
+    expect(bridge.pending("WriteExportFile")).toEqual([]);
+    expect(noticeText()).toBe(`Exporting notes.${format}…`);
+    run.resolve([]);
+    await settle();
+    expect(noticeText()).toBe(`Exported notes.${format}`);
+  });
+
+  it("names what pandoc could not include, and why nothing was written", async () => {
+    await start();
+    const exportWord = async () => {
+      fireEvent.click(button("Export"));
+      await settle();
+      await choose("Export as Word…");
+      bridge.next("ChooseExportPath").resolve("/home/ann/notes.docx");
+      await settle();
+      return bridge.next("ExportWithPandoc");
+    };
+    (await exportWord()).resolve(["Could not fetch resource img/gone.png: replacing image with description"]);
+    await settle();
+    expect(noticeText()).toBe(
+      "Exported notes.docx, but: Could not fetch resource img/gone.png: replacing image with description",
+    );
+    (await exportWord()).reject("Word export needs pandoc: install the pandoc package");
+    await settle();
+    expect(noticeText()).toBe("Export failed: Word export needs pandoc: install the pandoc package");
   });
 });

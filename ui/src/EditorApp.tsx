@@ -81,11 +81,17 @@ export function EditorApp() {
   const focusEditor = useMemo(() => () => editor.focus(), [editor]);
   const railFiles = useMemo(() => returningFocus(files, focusEditor), [files, focusEditor]);
   const exportItems = useMemo(() => {
-    const { print, exportHtml, exportPdf } = returningFocus(exports, focusEditor);
+    const { print, exportHtml, exportPdf, exportWord, exportOpenDocument, exportEpub } = returningFocus(
+      exports,
+      focusEditor,
+    );
     return [
       { label: "Print…", run: print },
       { label: "Export as HTML…", run: exportHtml },
       { label: "Export as PDF…", run: exportPdf },
+      { label: "Export as Word…", run: exportWord },
+      { label: "Export as OpenDocument…", run: exportOpenDocument },
+      { label: "Export as EPUB…", run: exportEpub },
     ];
   }, [exports, focusEditor]);
   useEffect(() => wrapTabFocus(window.document), []);

@@ -15,23 +15,45 @@ bool endsWithIgnoringCase(std::string_view text, std::string_view end) {
                       });
 }
 
+struct FormatFacts {
+    ExportFormat format;
+    std::string_view name;
+    std::string_view extension;
+    std::string_view title;
+    std::string_view filterName;
+};
+
+constexpr FormatFacts formats[] = {
+    {ExportFormat::html, "html", ".html", "HTML", "HTML Files (*.html;*.htm)"},
+    {ExportFormat::pdf, "pdf", ".pdf", "PDF", "PDF Files (*.pdf)"},
+    {ExportFormat::docx, "docx", ".docx", "Word", "Word Documents (*.docx)"},
+    {ExportFormat::odt, "odt", ".odt", "OpenDocument", "OpenDocument Texts (*.odt)"},
+    {ExportFormat::epub, "epub", ".epub", "EPUB", "EPUB Books (*.epub)"},
+};
+
+const FormatFacts& factsOf(ExportFormat format) { return formats[static_cast<std::size_t>(format)]; }
+
 }  // namespace
 
 std::optional<ExportFormat> exportFormatNamed(std::string_view name) {
-    if (name == "html") return ExportFormat::html;
-    if (name == "pdf") return ExportFormat::pdf;
+    for (const FormatFacts& facts : formats) {
+        if (facts.name == name) return facts.format;
+    }
     return std::nullopt;
 }
 
 std::string_view exportExtension(ExportFormat format) {
-    return format == ExportFormat::html ? ".html" : ".pdf";
+    return factsOf(format).extension;
 }
+
+std::string_view exportFormatTitle(ExportFormat format) { return factsOf(format).title; }
 
 std::vector<FileFilter> exportFilters(ExportFormat format) {
     if (format == ExportFormat::html) {
         return {{"HTML Files (*.html;*.htm)", "*.html;*.htm"}, {"All Files (*.*)", "*.*"}};
     }
-    return {{"PDF Files (*.pdf)", "*.pdf"}, {"All Files (*.*)", "*.*"}};
+    const std::string pattern = "*" + std::string(exportExtension(format));
+    return {{std::string(factsOf(format).filterName), pattern}, {"All Files (*.*)", "*.*"}};
 }
 
 std::string withExportExtension(const std::string& path, ExportFormat format) {

@@ -9,12 +9,15 @@
 
 namespace quillion {
 
-enum class ExportFormat { html, pdf };
+// docx, odt and epub are written by pandoc from the Markdown text.
+enum class ExportFormat { html, pdf, docx, odt, epub };
 
-// "html" or "pdf"; nothing for any other name.
+// "html", "pdf", "docx", "odt" or "epub"; nothing for any other name.
 std::optional<ExportFormat> exportFormatNamed(std::string_view name);
 
-std::string_view exportExtension(ExportFormat format);  // ".html", ".pdf"
+std::string_view exportExtension(ExportFormat format);  // ".html", ".pdf", ".docx", ...
+// What users call the format: "HTML", "PDF", "Word", "OpenDocument", "EPUB".
+std::string_view exportFormatTitle(ExportFormat format);
 std::vector<FileFilter> exportFilters(ExportFormat format);
 
 // The chosen path, with the format's extension added when its name has none of the

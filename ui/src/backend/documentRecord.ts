@@ -52,13 +52,16 @@ export interface Backend {
   WatchMarkdownPath(path: string): Promise<null>;
   // null when no file is at path.
   ExamineMarkdownPath(path: string): Promise<FileFacts | null>;
-  // The save dialog for an export ("html" or "pdf") opened on suggestedPath; null when
-  // cancelled.
+  // The save dialog for an export opened on suggestedPath; null when cancelled.
   ChooseExportPath(suggestedPath: string, format: ExportFormat): Promise<string | null>;
   // Replaces the file at path by content whole, as a save does.
   WriteExportFile(path: string, content: string): Promise<null>;
   // Prints html, an export written for path, to a PDF there, with no dialog.
   ExportPdf(path: string, html: string): Promise<null>;
+  // Converts markdown, the text of the document at documentPath ("" for one without a file,
+  // whose pictures are then looked for beside path), to format with pandoc and puts it at
+  // path; what pandoc warned about, such as a picture it could not include.
+  ExportWithPandoc(path: string, format: PandocFormat, markdown: string, documentPath: string): Promise<string[]>;
   // The system's print dialog for html, an export written for documentPath; false when
   // the user cancelled it.
   PrintDocument(documentPath: string, html: string): Promise<boolean>;
@@ -69,4 +72,6 @@ export interface Backend {
   Quit(): Promise<null>;
 }
 
-export type ExportFormat = "html" | "pdf";
+// Word, OpenDocument and EPUB are written by pandoc from the Markdown text itself.
+export type PandocFormat = "docx" | "odt" | "epub";
+export type ExportFormat = "html" | "pdf" | PandocFormat;

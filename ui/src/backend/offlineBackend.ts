@@ -28,6 +28,7 @@ export const offlineBackend: Backend = {
   ChooseExportPath: () => Promise.reject(needsDesktop),
   WriteExportFile: () => Promise.reject(needsDesktop),
   ExportPdf: () => Promise.reject(needsDesktop),
+  ExportWithPandoc: () => Promise.reject(needsDesktop),
   PrintDocument: () => Promise.reject(needsDesktop),
   OpenLinkedFile: () => Promise.reject("opening a linked file needs the desktop program"),
   // A browser's tab is closed by the browser.

@@ -51,7 +51,7 @@ export const shortcuts: readonly Shortcut[] = [
   { command: "saveAs", does: "Save as", keys: [ctrl("s", true)] },
   { command: "close", does: "Close the window (unsaved words are kept)", keys: [ctrl("w"), ctrl("q")] },
   { command: "print", does: "Print", keys: [ctrl("p", false)] },
-  { command: "exportMenu", does: "The Export menu: Print…, Export as HTML…, Export as PDF…", keys: [ctrl("e", true)] },
+  { command: "exportMenu", does: "The Export menu: Print…, Export as HTML…, PDF…, Word…, OpenDocument…, EPUB…", keys: [ctrl("e", true)] },
   { command: "headings", does: "Go to a heading", keys: [ctrl("o", true)] },
   { command: "undo", does: "Undo", keys: [ctrl("z", false)] },
   { command: "redo", does: "Redo", keys: [ctrl("y"), ctrl("z", true)] },

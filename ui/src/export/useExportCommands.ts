@@ -1,6 +1,6 @@
 import { useMemo, type Dispatch, type RefObject } from "react";
 import { callBackend } from "../backend/callBackend";
-import type { ExportFormat } from "../backend/documentRecord";
+import type { ExportFormat, PandocFormat } from "../backend/documentRecord";
 import { failureText } from "../backend/failureText";
 import { lastPathSegment } from "../fileNames/pathSegments";
 import { shownName, type DocumentAction, type DocumentState } from "../documentState/documentState";
@@ -22,6 +22,9 @@ function progressNotice(notice: (text: string) => void, what: string): (share: n
 export interface ExportCommands {
   exportHtml(): Promise<void>;
   exportPdf(): Promise<void>;
+  exportWord(): Promise<void>;
+  exportOpenDocument(): Promise<void>;
+  exportEpub(): Promise<void>;
   print(): Promise<void>;
 }
 
@@ -53,6 +56,25 @@ export function useExportCommands(session: RefObject<DocumentState>, dispatch: D
       }
     };
 
+    // pandoc reads the Markdown itself; the notice lists what it could not include.
+    const exportWithPandoc = async (format: PandocFormat) => {
+      const { document } = session.current;
+      const name = shownName(document);
+      const text = document.content.toString();
+      try {
+        const path = await callBackend((backend) =>
+          backend.ChooseExportPath(exportSuggestion(document.path, name, format), format),
+        );
+        if (!path) return;
+        const fileName = lastPathSegment(path);
+        notice(`Exporting ${fileName}…`);
+        const warnings = await callBackend((backend) => backend.ExportWithPandoc(path, format, text, document.path));
+        notice(warnings.length === 0 ? `Exported ${fileName}` : `Exported ${fileName}, but: ${warnings.join("; ")}`);
+      } catch (failure) {
+        notice(`Export failed: ${failureText(failure)}`);
+      }
+    };
+
     const print = async () => {
       const { document } = session.current;
       const name = shownName(document);
@@ -72,6 +94,9 @@ export function useExportCommands(session: RefObject<DocumentState>, dispatch: D
       print,
       exportHtml: () => exportAs("html"),
       exportPdf: () => exportAs("pdf"),
+      exportWord: () => exportWithPandoc("docx"),
+      exportOpenDocument: () => exportWithPandoc("odt"),
+      exportEpub: () => exportWithPandoc("epub"),
     };
   }, [session, dispatch]);
 }

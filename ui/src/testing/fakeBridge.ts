@@ -46,6 +46,7 @@ const methods: Method[] = [
   "ChooseExportPath",
   "WriteExportFile",
   "ExportPdf",
+  "ExportWithPandoc",
   "PrintDocument",
   "OpenLinkedFile",
   "Quit",
