@@ -34,7 +34,10 @@ export function useExportCommands(session: RefObject<DocumentState>, dispatch: D
   return useMemo(() => {
     const notice = (text: string) => dispatch({ type: "notice", text });
 
-    const exportAs = async (format: ExportFormat) => {
+    // The steps every export to a file shares: the dialog, then write, which answers the
+    // notice that ends it.
+    type Target = { path: string; fileName: string; text: string; document: DocumentState["document"]; name: string };
+    const exportTo = async (format: ExportFormat | PandocFormat, write: (target: Target) => Promise<string>) => {
       const { document } = session.current;
       const name = shownName(document);
       const text = document.content.toString();
@@ -43,37 +46,30 @@ export function useExportCommands(session: RefObject<DocumentState>, dispatch: D
           backend.ChooseExportPath(exportSuggestion(document.path, name, format), format),
         );
         if (!path) return;
-        const fileName = lastPathSegment(path);
+        notice(await write({ path, fileName: lastPathSegment(path), text, document, name }));
+      } catch (failure) {
+        notice(`Export failed: ${failureText(failure)}`);
+      }
+    };
+
+    const exportAs = (format: ExportFormat) =>
+      exportTo(format, async ({ path, fileName, text, document, name }) => {
         const html = await renderExport(
           { text, documentPath: document.path, documentName: name, exportPath: path },
           progressNotice(notice, `Exporting ${fileName}…`),
         );
         if (format === "pdf") notice(`Exporting ${fileName}… writing the PDF`);
         await callBackend((backend) => (format === "pdf" ? backend.ExportPdf(path, html) : backend.WriteExportFile(path, html)));
-        notice(`Exported ${fileName}`);
-      } catch (failure) {
-        notice(`Export failed: ${failureText(failure)}`);
-      }
-    };
+        return `Exported ${fileName}`;
+      });
 
     // pandoc reads the Markdown itself; the notice lists what it could not include.
-    const exportWithPandoc = async (format: PandocFormat) => {
-      const { document } = session.current;
-      const name = shownName(document);
-      const text = document.content.toString();
-      try {
-        const path = await callBackend((backend) =>
-          backend.ChooseExportPath(exportSuggestion(document.path, name, format), format),
-        );
-        if (!path) return;
-        const fileName = lastPathSegment(path);
+    const exportWithPandoc = (format: PandocFormat) =>
+      exportTo(format, async ({ path, fileName, text, document }) => {
         notice(`Exporting ${fileName}…`);
         const warnings = await callBackend((backend) => backend.ExportWithPandoc(path, format, text, document.path));
-        notice(warnings.length === 0 ? `Exported ${fileName}` : `Exported ${fileName}, but: ${warnings.join("; ")}`);
-      } catch (failure) {
-        notice(`Export failed: ${failureText(failure)}`);
-      }
-    };
+        return warnings.length === 0 ? `Exported ${fileName}` : `Exported ${fileName}, but: ${warnings.join("; ")}`;
+      });
 
     const print = async () => {
       const { document } = session.current;
